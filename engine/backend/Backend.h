@@ -1,0 +1,105 @@
+// Backend: the one small interface through which the engine draws, decodes pictures, rasterises text, hears
+// input and plays sound. Two implementations: sdl/ (a real window and audio device) and headless/ (no window,
+// no audio device; pictures and fonts are still decoded for real so sizes and metrics match the window).
+// template/ lists what a new backend must provide. Nothing above this folder includes SDL.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+
+namespace ferry {
+
+using TextureId = uint32_t;  // 0 means "no texture" (a filled shape)
+
+// Straight RGBA pixels, rows top to bottom.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+    bool valid() const { return width > 0 && height > 0 && rgba.size() == size_t(width) * size_t(height) * 4; }
+};
+
+// One corner of a drawn triangle: position in design units (origin bottom left), texture coordinate 0..1
+// (v = 0 at the top row of the picture), colour multiplied with the texel.
+struct Vertex {
+    Vec2 pos;
+    Vec2 uv;
+    Color4B color;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+struct TextStyle {
+    std::string fontFile;          // resolved path of a TrueType file
+    int size = 24;
+    Color4B color{255, 255, 255, 255};
+    int outlineWidth = 0;          // 0 = no outline
+    Color4B outlineColor{0, 0, 0, 255};
+    int wrapWidth = 0;             // 0 = no wrapping (explicit newlines still break lines)
+    TextAlign align = TextAlign::Left;
+};
+
+enum class InputKind { TouchBegan, TouchMoved, TouchEnded, KeyReleased, Quit, EnterBackground, EnterForeground };
+
+struct InputEvent {
+    InputKind kind = InputKind::TouchBegan;
+    int touchId = 0;
+    Vec2 location;   // design units
+    int keyCode = 0; // KeyReleased: 6 is the back key
+};
+
+struct BackendConfig {
+    Size designSize{1280, 800};
+    std::string title = "ferry";
+    bool audio = true;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual const char* name() const = 0;
+    virtual bool isHeadless() const = 0;
+
+    // Pictures and text. Decoding never needs a display.
+    virtual bool decodeImageFile(const std::string& path, Image& out) = 0;
+    virtual bool decodeImageMemory(const uint8_t* data, size_t size, Image& out) = 0;
+    virtual bool savePng(const Image& image, const std::string& path) = 0;
+    virtual bool rasterizeText(const std::string& utf8, const TextStyle& style, Image& out) = 0;
+
+    // Drawing, in design units. A frame is begin, any number of draws, end.
+    virtual TextureId createTexture(const Image& image) = 0;
+    virtual void destroyTexture(TextureId id) = 0;
+    virtual bool wantsFrame() const = 0;   // headless draws only when a capture is pending
+    virtual void beginFrame(const Color4B& clear) = 0;
+    virtual void drawTriangles(TextureId texture, const Vertex* vertices, int count) = 0;  // count % 3 == 0
+    virtual void setClip(const Rect* designRect) = 0;   // nullptr lifts the clip
+    virtual void endFrame() = 0;
+    virtual bool readLastFrame(Image& out) = 0;         // the pixels of the last finished frame
+    virtual void requestFrame() = 0;                     // headless: draw the next frame (for a capture)
+
+    // Input and the wall clock (only the desktop loop reads the wall clock).
+    virtual void pollEvents(std::vector<InputEvent>& out) = 0;
+    virtual uint64_t wallMicros() = 0;
+    virtual Size windowSize() const = 0;
+
+    // Sound effects and the background-music channel.
+    virtual int loadSound(const std::string& path) = 0;  // -1 when it cannot be loaded
+    virtual void playSound(int soundId) = 0;
+    virtual void pauseAllSounds() = 0;
+    virtual void resumeAllSounds() = 0;
+    virtual void pauseMusic() = 0;
+    virtual void resumeMusic() = 0;
+};
+
+// The installed backend (set by Application or a test fixture). Never null once set.
+Backend* backend();
+void setBackend(std::unique_ptr<Backend> b);
+std::unique_ptr<Backend> createSdlBackend(const BackendConfig& config);       // null when no display
+std::unique_ptr<Backend> createHeadlessBackend(const BackendConfig& config);
+
+}  // namespace ferry

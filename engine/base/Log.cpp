@@ -1,0 +1,64 @@
+#include "engine/base/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <set>
+
+namespace ferry {
+namespace {
+bool g_quiet = false;
+std::mutex g_logMutex;  // HTTP worker threads may log too
+
+void vlog(const char* fmt, va_list args) {
+    if (g_quiet) return;
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    std::fputs("[ferry] ", stderr);
+    std::vfprintf(stderr, fmt, args);
+    std::fputc('\n', stderr);
+}
+}  // namespace
+
+void log(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    vlog(fmt, args);
+    va_end(args);
+}
+
+void logOnce(const std::string& key, const char* fmt, ...) {
+    static std::set<std::string> seen;
+    {
+        std::lock_guard<std::mutex> lock(g_logMutex);
+        if (!seen.insert(key).second) return;
+    }
+    va_list args;
+    va_start(args, fmt);
+    vlog(fmt, args);
+    va_end(args);
+}
+
+std::string format(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, fmt, copy);
+    va_end(copy);
+    std::string out;
+    if (n > 0) {
+        out.resize(static_cast<size_t>(n) + 1);
+        std::vsnprintf(out.data(), out.size(), fmt, args);
+        out.resize(static_cast<size_t>(n));
+    }
+    va_end(args);
+    return out;
+}
+
+bool setLogQuiet(bool quiet) {
+    bool old = g_quiet;
+    g_quiet = quiet;
+    return old;
+}
+
+}  // namespace ferry

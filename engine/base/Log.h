@@ -1,0 +1,16 @@
+// Log: printf-style diagnostic lines on standard error, and the once-only variant for repeated faults.
+#pragma once
+
+#include <string>
+
+namespace ferry {
+
+void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Logs the line only the first time this exact key is seen (a missing picture asked for every frame).
+void logOnce(const std::string& key, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// printf into a std::string.
+std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Silences log() (tests that provoke faults on purpose); returns the previous state.
+bool setLogQuiet(bool quiet);
+
+}  // namespace ferry
