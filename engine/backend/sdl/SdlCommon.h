@@ -1,0 +1,68 @@
+// SdlBackendBase: what the window and headless backends share. Pictures are decoded with SDL2_image, text is
+// rasterised with SDL2_ttf and triangles are drawn through an SDL_Renderer, so both backends see the same
+// picture sizes, the same font metrics and the same pixels. Subclasses supply the renderer (a window's, or a
+// software renderer on an offscreen surface), input and sound.
+#pragma once
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "engine/backend/Backend.h"
+
+namespace ferry {
+
+class SdlBackendBase : public Backend {
+public:
+    ~SdlBackendBase() override;
+
+    bool decodeImageFile(const std::string& path, Image& out) override;
+    bool decodeImageMemory(const uint8_t* data, size_t size, Image& out) override;
+    bool savePng(const Image& image, const std::string& path) override;
+    bool rasterizeText(const std::string& utf8, const TextStyle& style, Image& out) override;
+
+    TextureId createTexture(const Image& image) override;
+    void destroyTexture(TextureId id) override;
+    void beginFrame(const Color4B& clear) override;
+    void drawTriangles(TextureId texture, const Vertex* vertices, int count) override;
+    void setClip(const Rect* designRect) override;
+    void endFrame() override;
+    bool readLastFrame(Image& out) override;
+    void requestFrame() override { m_captureNext = true; }
+    size_t drawCallsLastFrame() const { return m_drawCallsLastFrame; }
+
+protected:
+    bool initCommon(const BackendConfig& config);   // SDL_image and SDL_ttf
+    void setRenderer(SDL_Renderer* renderer) { m_renderer = renderer; }
+    void releaseTextures();
+    virtual void present() = 0;
+    Size outputPixels() const;
+    static bool surfaceToImage(SDL_Surface* surface, Image& out);
+
+    SDL_Renderer* m_renderer = nullptr;
+    Size m_design{1280, 800};
+    bool m_captureNext = false;
+
+private:
+    struct Tex {
+        Image pixels;               // kept until first drawn (headless rarely draws)
+        SDL_Texture* texture = nullptr;
+    };
+    SDL_Texture* textureFor(TextureId id);
+    TTF_Font* font(const std::string& path, int size);
+
+    std::unordered_map<TextureId, Tex> m_textures;
+    TextureId m_nextTexture = 1;
+    std::map<std::pair<std::string, int>, TTF_Font*> m_fonts;
+    std::vector<SDL_Vertex> m_scratch;
+    Image m_lastFrame;
+    bool m_ttfReady = false;
+    size_t m_drawCalls = 0, m_drawCallsLastFrame = 0;
+};
+
+}  // namespace ferry

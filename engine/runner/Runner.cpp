@@ -1,0 +1,439 @@
+#include "engine/runner/Runner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+#include <chrono>
+
+#include "engine/backend/Backend.h"
+#include "engine/base/EventLog.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Scene.h"
+
+namespace ferry {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr double kAnswerLimitSeconds = 600;
+
+uint64_t framesFor(double seconds) { return uint64_t(std::llround(seconds * 60.0)); }
+
+std::string num(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+bool visibleChain(const Node* n) {
+    for (; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
+void collectByTag(Node* n, int tag, std::vector<Node*>& out) {
+    n->sortChildren();
+    for (Node* c : n->getChildren()) {
+        if (c->getTag() == tag) out.push_back(c);
+        collectByTag(c, tag, out);
+    }
+}
+
+Node* findNameIn(Node* n, const std::string& name) {
+    n->sortChildren();
+    for (Node* c : n->getChildren()) {
+        if (c->getName() == name && visibleChain(c)) return c;
+        if (Node* f = findNameIn(c, name)) return f;
+    }
+    return nullptr;
+}
+
+Vec2 worldCentre(const Node* n) {
+    const Size& s = n->getContentSize();
+    return n->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
+}
+
+}  // namespace
+
+Node* findVisibleNodeByName(Node* root, const std::string& name) { return root ? findNameIn(root, name) : nullptr; }
+
+Node* findNodeByTag(Node* root, int tag, int nth) {
+    if (!root || nth < 1) return nullptr;
+    // The puzzle is the scene's main layer: look among its direct children first, then deeper.
+    Node* layer = root->getChildrenCount() > 0 ? root->getChildren().front() : root;
+    std::vector<Node*> direct;
+    for (Node* c : layer->getChildren())
+        if (c->getTag() == tag) direct.push_back(c);
+    if (int(direct.size()) >= nth) return direct[size_t(nth - 1)];
+    std::vector<Node*> all;
+    collectByTag(root, tag, all);
+    return int(all.size()) >= nth ? all[size_t(nth - 1)] : nullptr;
+}
+
+std::string runnerUsage(const std::string& program) {
+    return "usage: " + program +
+           " [--headless] [--script FILE|-] [--events] [--data-dir DIR] [--seed N] [--level N]\n"
+           "       [--play-answer N] [--lang CODE] [--resources DIR] [--seconds S] [--first-frame]\n";
+}
+
+bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out, std::string& error) {
+    auto needValue = [&](size_t& i, std::string& value) {
+        if (i + 1 >= args.size()) {
+            error = args[i] + " needs a value";
+            return false;
+        }
+        value = args[++i];
+        return true;
+    };
+    auto toInt = [&](const std::string& opt, const std::string& v, long long& n) {
+        try {
+            size_t used = 0;
+            n = std::stoll(v, &used);
+            if (used == v.size()) return true;
+        } catch (...) {
+        }
+        error = opt + " expects a whole number, got \"" + v + "\"";
+        return false;
+    };
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string v;
+        long long n = 0;
+        if (a == "--headless") out.headless = true;
+        else if (a == "--events") out.events = true;
+        else if (a == "--first-frame") out.firstFrame = true;
+        else if (a == "--help" || a == "-h") out.help = true;
+        else if (a == "--script") { if (!needValue(i, out.script)) return false; }
+        else if (a == "--data-dir") { if (!needValue(i, out.dataDir)) return false; }
+        else if (a == "--lang") { if (!needValue(i, out.lang)) return false; }
+        else if (a == "--resources") { if (!needValue(i, out.resources)) return false; }
+        else if (a == "--seed") {
+            if (!needValue(i, v) || !toInt(a, v, n)) return false;
+            out.seed = uint64_t(n);
+        } else if (a == "--level" || a == "--play-answer") {
+            if (!needValue(i, v) || !toInt(a, v, n)) return false;
+            if (n < 0 || n > 1000) {
+                error = a + " out of range";
+                return false;
+            }
+            (a == "--level" ? out.level : out.playAnswer) = int(n);
+        } else if (a == "--seconds") {
+            if (!needValue(i, v)) return false;
+            try {
+                out.seconds = std::stod(v);
+            } catch (...) {
+                error = "--seconds expects a number";
+                return false;
+            }
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+Runner::Runner(RunnerOptions options, GameHooks hooks) : m_options(std::move(options)), m_hooks(std::move(hooks)) {}
+
+Runner::~Runner() = default;
+
+bool Runner::setUp() {
+    auto t0 = std::chrono::steady_clock::now();
+    EventLog::setEnabled(m_options.events);
+    EventLog::setClock([] { return Director::getInstance()->getGameSeconds(); });
+    if (!m_options.lang.empty()) Device::setLanguageOverride(m_options.lang);
+    if (!m_options.resources.empty()) FileUtils::getInstance()->setResourceRoot(m_options.resources);
+    if (!m_options.dataDir.empty()) FileUtils::getInstance()->setWritablePath(m_options.dataDir);
+
+    if (!m_options.script.empty()) {
+        std::string text;
+        if (m_options.script == "-") {
+            std::ostringstream ss;
+            ss << std::cin.rdbuf();
+            text = ss.str();
+        } else {
+            std::ifstream f(m_options.script, std::ios::binary);
+            if (!f) {
+                std::fprintf(stderr, "cannot read script \"%s\"\n", m_options.script.c_str());
+                return false;
+            }
+            std::ostringstream ss;
+            ss << f.rdbuf();
+            text = ss.str();
+        }
+        std::string error;
+        if (!parseScript(text, m_script, error)) {
+            std::fprintf(stderr, "script: %s\n", error.c_str());
+            return false;
+        }
+        m_hasScript = true;
+    }
+
+    BackendConfig config;
+    config.title = "Brinmoor";
+    auto sinceStart = [t0] {
+        return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count());
+    };
+    std::unique_ptr<Backend> b;
+    if (!m_options.headless) {
+        b = createSdlBackend(config);
+        if (!b) {
+            std::fprintf(stderr, "no window could be opened; run with --headless\n");
+            return false;
+        }
+    } else {
+        b = createHeadlessBackend(config);
+        if (!b) return false;
+    }
+    setBackend(std::move(b));
+    m_startWallUs = backend()->wallMicros() - sinceStart();
+
+    UserDefault::getInstance()->setWriteObserver([](const std::string& key, const std::string& value) {
+        EventLog::emit("setting", {{"key", key}, {"value", value}});
+    });
+    HttpClient::Observer observer;
+    observer.onSent = [](const std::string& url, const std::string& tag) {
+        EventLog::emit("http", {{"url", url}, {"tag", tag}});
+    };
+    observer.onDone = [](const std::string& tag, bool ok, long status) {
+        EventLog::emit("http-done", {{"tag", tag}, {"ok", ok ? "1" : "0"}, {"status", std::to_string(status)}});
+    };
+    HttpClient::getInstance()->setObserver(observer);
+    return true;
+}
+
+void Runner::stepFrames(uint64_t frames) {
+    Director* d = Director::getInstance();
+    for (uint64_t i = 0; i < frames && !d->isEnding(); ++i) {
+        d->stepFrame();
+        d->drawFrame();
+    }
+}
+
+void Runner::tapAt(double x, double y) {
+    EventDispatcher* ed = Director::getInstance()->getEventDispatcher();
+    EventLog::emit("tap", {{"x", num(x)}, {"y", num(y)}});
+    ed->touchBegan(0, Vec2(float(x), float(y)));
+    ed->touchEnded(0, Vec2(float(x), float(y)));
+}
+
+uint64_t Runner::execute(const ScriptCommand& c) {
+    using K = ScriptCommand::Kind;
+    Director* d = Director::getInstance();
+    EventDispatcher* ed = d->getEventDispatcher();
+    const auto& n = c.numbers;
+    switch (c.kind) {
+        case K::Tap: tapAt(n[0], n[1]); return 0;
+        case K::Down:
+            EventLog::emit("tap", {{"x", num(n[0])}, {"y", num(n[1])}});
+            ed->touchBegan(0, Vec2(float(n[0]), float(n[1])));
+            return 0;
+        case K::Move: ed->touchMoved(0, Vec2(float(n[0]), float(n[1]))); return 0;
+        case K::Up: ed->touchEnded(0, Vec2(float(n[0]), float(n[1]))); return 0;
+        case K::Swipe: {
+            double seconds = n.size() > 4 ? n[4] : 0.2;
+            uint64_t frames = std::max<uint64_t>(1, framesFor(seconds));
+            Vec2 a{float(n[0]), float(n[1])};
+            Vec2 b{float(n[2]), float(n[3])};
+            EventLog::emit("tap", {{"x", num(n[0])}, {"y", num(n[1])}});
+            ed->touchBegan(0, a);
+            for (uint64_t i = 1; i <= frames; ++i) {
+                stepFrames(1);
+                ed->touchMoved(0, a + (b - a) * (float(i) / float(frames)));
+            }
+            ed->touchEnded(0, b);
+            return 0;
+        }
+        case K::Press: {
+            Node* node = findVisibleNodeByName(d->getRunningScene(), c.text);
+            if (!node) {
+                std::fprintf(stderr, "script line %d: no visible node named \"%s\"\n", c.line, c.text.c_str());
+                m_failed = true;
+                return 0;
+            }
+            Vec2 p = worldCentre(node);
+            tapAt(p.x, p.y);
+            return 0;
+        }
+        case K::TapTag: {
+            int nth = n.size() > 1 ? int(n[1]) : 1;
+            Node* node = findNodeByTag(d->getRunningScene(), int(n[0]), nth);
+            if (!node) {
+                std::fprintf(stderr, "script line %d: no node with tag %d (#%d)\n", c.line, int(n[0]), nth);
+                m_failed = true;
+                return 0;
+            }
+            Rect box = node->getParent() ? node->getParent()->getNodeToWorldTransform().applyToRect(node->getBoundingBox())
+                                         : node->getBoundingBox();
+            tapAt(box.getMidX(), box.getMidY());
+            return 0;
+        }
+        case K::Wait: return framesFor(n[0]);
+        case K::Key:
+            ed->keyPressed(6);
+            ed->keyReleased(6);
+            return 0;
+        case K::Level:
+            if (m_hooks.openLevel) m_hooks.openLevel(int(n[0]));
+            return 0;
+        case K::Set: {
+            UserDefault* ud = UserDefault::getInstance();
+            const std::string& v = c.value;
+            char* end = nullptr;
+            long long asInt = std::strtoll(v.c_str(), &end, 10);
+            if (v == "true" || v == "false") ud->setBoolForKey(c.text, v == "true");
+            else if (!v.empty() && end && *end == '\0' && asInt >= INT32_MIN && asInt <= INT32_MAX)
+                ud->setIntegerForKey(c.text, int(asInt));
+            else ud->setStringForKey(c.text, v);
+            ud->flush();
+            return 0;
+        }
+        case K::Screenshot:
+            d->captureScreen(c.text, [](bool ok, const std::string& path) {
+                EventLog::emit("screenshot", {{"file", path}, {"ok", ok ? "1" : "0"}});
+            });
+            d->drawFrame();
+            return 0;
+        case K::Quit: d->end(); return 0;
+    }
+    return 0;
+}
+
+bool Runner::runScriptUntilWait() {
+    while (m_next < m_script.size() && !Director::getInstance()->isEnding()) {
+        m_waitFrames = execute(m_script[m_next++]);
+        if (m_waitFrames > 0) return true;
+    }
+    return m_next < m_script.size();
+}
+
+int Runner::loopHeadless() {
+    Director* d = Director::getInstance();
+    bool answer = m_options.playAnswer >= 0;
+    double limit = m_options.seconds > 0 ? m_options.seconds : (answer ? kAnswerLimitSeconds : 10.0);
+    uint64_t limitFrames = framesFor(limit);
+    uint64_t frames = 0;
+    bool scriptDone = !m_hasScript;
+    while (!d->isEnding()) {
+        if (!scriptDone && m_waitFrames == 0) scriptDone = !runScriptUntilWait();
+        if (d->isEnding()) break;
+        if (scriptDone && m_waitFrames == 0 && m_hasScript && !answer) break;
+        if (answer && m_hooks.answerReplayWon && m_hooks.answerReplayWon()) break;
+        if ((!m_hasScript || answer) && frames >= limitFrames) {
+            if (answer) {
+                std::fprintf(stderr, "the worked answer did not win within %g game seconds\n", limit);
+                return 1;
+            }
+            break;
+        }
+        stepFrames(1);
+        ++frames;
+        if (m_waitFrames > 0) --m_waitFrames;
+        if (frames == 1 && m_options.firstFrame) {
+            std::printf("first-frame %.3f ms\n", double(backend()->wallMicros() - m_startWallUs) / 1000.0);
+            break;
+        }
+    }
+    return m_failed ? 1 : 0;
+}
+
+int Runner::loopWindow() {
+    Director* d = Director::getInstance();
+    Backend* b = backend();
+    uint64_t start = b->wallMicros();
+    uint64_t frames = 0;
+    bool scriptDone = !m_hasScript;
+    bool answer = m_options.playAnswer >= 0;
+    std::vector<InputEvent> events;
+    EventDispatcher* ed = d->getEventDispatcher();
+    bool firstShown = false;
+    while (!d->isEnding()) {
+        events.clear();
+        b->pollEvents(events);
+        for (const auto& e : events) {
+            switch (e.kind) {
+                case InputKind::Quit: d->end(); break;
+                case InputKind::TouchBegan:
+                    EventLog::emit("tap", {{"x", num(e.location.x)}, {"y", num(e.location.y)}});
+                    ed->touchBegan(e.touchId, e.location);
+                    break;
+                case InputKind::TouchMoved: ed->touchMoved(e.touchId, e.location); break;
+                case InputKind::TouchEnded: ed->touchEnded(e.touchId, e.location); break;
+                case InputKind::KeyReleased: ed->keyReleased(e.keyCode); break;
+                case InputKind::EnterBackground:
+                    if (m_hooks.enterBackground) m_hooks.enterBackground();
+                    break;
+                case InputKind::EnterForeground:
+                    if (m_hooks.enterForeground) m_hooks.enterForeground();
+                    start = b->wallMicros() - uint64_t(double(frames) * kFrame * 1e6);
+                    break;
+            }
+        }
+        if (d->isAnimationStopped()) {
+            start = b->wallMicros() - uint64_t(double(frames) * kFrame * 1e6);
+            b->pollEvents(events);  // keep the window responsive while in the background
+            continue;
+        }
+        uint64_t due = uint64_t(double(b->wallMicros() - start) / (kFrame * 1e6));
+        if (due > frames + 5) {  // a stall (debugger, dragged window): do not race to catch up
+            start = b->wallMicros() - uint64_t(double(frames + 5) * kFrame * 1e6);
+            due = frames + 5;
+        }
+        bool stepped = false;
+        while (frames < due && !d->isEnding()) {
+            if (!scriptDone && m_waitFrames == 0) scriptDone = !runScriptUntilWait();
+            if (d->isEnding()) break;
+            d->stepFrame();
+            ++frames;
+            stepped = true;
+            if (m_waitFrames > 0) --m_waitFrames;
+            if (answer && m_hooks.answerReplayWon && m_hooks.answerReplayWon()) d->end();
+        }
+        if (stepped || !firstShown) {
+            d->drawFrame();
+            if (!firstShown) {
+                firstShown = true;
+                if (m_options.firstFrame) {
+                    std::printf("first-frame %.3f ms\n", double(b->wallMicros() - m_startWallUs) / 1000.0);
+                    d->end();
+                }
+            }
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    return m_failed ? 1 : 0;
+}
+
+int Runner::run() {
+    if (m_options.help) {
+        std::fputs(runnerUsage("brinmoor").c_str(), stdout);
+        return 0;
+    }
+    if (!setUp()) return 2;
+    Director* d = Director::getInstance();
+    if (m_hooks.launched && !m_hooks.launched()) return 3;
+    if (m_options.level >= 0 && m_hooks.openLevel) m_hooks.openLevel(m_options.level);
+    if (m_options.playAnswer >= 0) {
+        if (!m_hooks.startAnswerReplay || !m_hooks.startAnswerReplay(m_options.playAnswer)) {
+            std::fprintf(stderr, "level %d has no worked answer\n", m_options.playAnswer);
+            return 1;
+        }
+    }
+    int status = m_options.headless ? loopHeadless() : loopWindow();
+    (void)d;
+    HttpClient::getInstance()->shutdown();
+    Director::reset();
+    setBackend(nullptr);
+    return status;
+}
+
+}  // namespace ferry

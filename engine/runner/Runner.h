@@ -1,0 +1,80 @@
+// Runner: the program's main loop, in a window or headless, and the scripted input that drives it.
+//
+// Options: --headless, --script FILE (- for standard input), --events, --data-dir DIR, --seed N, --level N,
+// --play-answer N, --lang CODE, --resources DIR, --seconds S (headless time limit without a script),
+// --first-frame (print the wall time to the first presented frame and exit).
+// The game supplies hooks for what only it knows (its first scene, opening a level, the answer replay).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/runner/Script.h"
+
+namespace ferry {
+
+struct RunnerOptions {
+    bool headless = false;
+    std::string script;           // file name, "-" for standard input, "" for none
+    bool events = false;
+    std::string dataDir;
+    std::optional<uint64_t> seed;
+    int level = -1;
+    int playAnswer = -1;
+    std::string lang;
+    std::string resources;
+    double seconds = -1;          // headless limit; default 10 s without a script
+    bool firstFrame = false;
+    bool help = false;
+};
+
+// Parses the command line; false with `error` set on a bad option.
+bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out, std::string& error);
+std::string runnerUsage(const std::string& program);
+
+struct GameHooks {
+    std::function<bool()> launched;                    // configures the game and runs its first scene
+    std::function<void(int)> openLevel;                // `level N` and --level N
+    std::function<bool(int)> startAnswerReplay;        // --play-answer N; false when the level has none
+    std::function<bool()> answerReplayWon;             // polled every frame while --play-answer runs
+    std::function<void()> enterBackground;
+    std::function<void()> enterForeground;
+};
+
+class Runner {
+public:
+    Runner(RunnerOptions options, GameHooks hooks);
+    ~Runner();
+    int run();                                         // the exit status of the program
+
+    // Executes one command now (tests drive the engine through this without a loop). Returns the number of
+    // frames the command asks to wait.
+    uint64_t execute(const ScriptCommand& command);
+    static void stepFrames(uint64_t frames);          // step (and draw when wanted) that many frames
+
+private:
+    bool setUp();
+    int loopHeadless();
+    int loopWindow();
+    bool runScriptUntilWait();                        // false when the script has ended
+    void tapAt(double x, double y);
+
+    RunnerOptions m_options;
+    GameHooks m_hooks;
+    std::vector<ScriptCommand> m_script;
+    size_t m_next = 0;
+    uint64_t m_waitFrames = 0;
+    bool m_hasScript = false;
+    bool m_failed = false;
+    uint64_t m_startWallUs = 0;   // wall clock when set-up began
+};
+
+// Scene-graph search used by `press` and `tap-tag`, exposed for tests.
+class Node;
+Node* findVisibleNodeByName(Node* root, const std::string& name);
+Node* findNodeByTag(Node* root, int tag, int nth);   // nth counts from 1 in scene-graph order
+
+}  // namespace ferry
