@@ -7,8 +7,8 @@
 
 namespace ferry {
 namespace {
-float lerp(float a, float b, float t) { return t >= 1 ? b : a + (b - a) * t; }
-Vec2 lerp(const Vec2& a, const Vec2& b, float t) { return t >= 1 ? b : a + (b - a) * t; }
+float lerp(float a, float b, float t) { return t == 1.0f ? b : a + (b - a) * t; }
+Vec2 lerp(const Vec2& a, const Vec2& b, float t) { return t == 1.0f ? b : a + (b - a) * t; }
 }  // namespace
 
 #define FERRY_ACTION_FACTORY(T, ...) return makeAction<T>(__VA_ARGS__)
@@ -19,12 +19,12 @@ void MoveTo::update(float t) { m_target->setPosition(lerp(m_start, m_end, t)); }
 
 MoveBy* MoveBy::create(float d, const Vec2& v) { FERRY_ACTION_FACTORY(MoveBy, d, v); }
 void MoveBy::startWithTarget(Node* target) { ActionInterval::startWithTarget(target); m_start = target->getPosition(); }
-void MoveBy::update(float t) { m_target->setPosition(t >= 1 ? m_start + m_delta : m_start + m_delta * t); }
+void MoveBy::update(float t) { m_target->setPosition(t == 1.0f ? m_start + m_delta : m_start + m_delta * t); }
 
 JumpBy* JumpBy::create(float d, const Vec2& v, float h, int n) { FERRY_ACTION_FACTORY(JumpBy, d, v, h, n); }
 void JumpBy::startWithTarget(Node* target) { ActionInterval::startWithTarget(target); m_start = target->getPosition(); }
 void JumpBy::update(float t) {
-    if (t >= 1) {
+    if (t == 1.0f) {
         m_target->setPosition(m_start + m_delta);
         return;
     }
@@ -47,11 +47,11 @@ void RotateTo::startWithTarget(Node* target) {
     if (m_diff > 180) m_diff -= 360;
     if (m_diff < -180) m_diff += 360;
 }
-void RotateTo::update(float t) { m_target->setRotation(t >= 1 ? m_start + m_diff : m_start + m_diff * t); }
+void RotateTo::update(float t) { m_target->setRotation(t == 1.0f ? m_start + m_diff : m_start + m_diff * t); }
 
 RotateBy* RotateBy::create(float d, float a) { FERRY_ACTION_FACTORY(RotateBy, d, a); }
 void RotateBy::startWithTarget(Node* target) { ActionInterval::startWithTarget(target); m_start = target->getRotation(); }
-void RotateBy::update(float t) { m_target->setRotation(t >= 1 ? m_start + m_delta : m_start + m_delta * t); }
+void RotateBy::update(float t) { m_target->setRotation(t == 1.0f ? m_start + m_delta : m_start + m_delta * t); }
 
 ScaleTo* ScaleTo::create(float d, float s) { FERRY_ACTION_FACTORY(ScaleTo, d, s, s); }
 ScaleTo* ScaleTo::create(float d, float sx, float sy) { FERRY_ACTION_FACTORY(ScaleTo, d, sx, sy); }

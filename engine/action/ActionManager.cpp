@@ -61,7 +61,8 @@ void ActionManager::update(int64_t nowUs) {
     for (size_t i = 0; i < count; ++i) {
         if (m_entries[i].stopped) continue;
         Node* target = m_entries[i].target;
-        int64_t dt = nowUs - m_entries[i].lastUs;
+        // Time counts only since the target last became active (entered the stage or was resumed).
+        int64_t dt = nowUs - std::max(m_entries[i].lastUs, target->getActiveSinceMicros());
         m_entries[i].lastUs = nowUs;
         if (!target->isActive()) continue;
         RefPtr<Node> holdTarget(target);

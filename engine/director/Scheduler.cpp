@@ -62,7 +62,7 @@ void Scheduler::update(int64_t nowUs) {
         for (size_t i = 0; i < count; ++i) {
             if (m_timers[i].dead || m_timers[i].isUpdate != (pass == 1)) continue;
             Node* target = m_timers[i].target;
-            int64_t dt = nowUs - m_timers[i].lastUs;
+            int64_t dt = nowUs - std::max(m_timers[i].lastUs, target->getActiveSinceMicros());
             m_timers[i].lastUs = nowUs;
             if (!target->isActive()) continue;
             RefPtr<Node> hold(target);

@@ -21,10 +21,10 @@ namespace {
 const char* const kFileName = "settings.json";
 // Far beyond any real settings file; a larger one is treated as damaged rather than read into memory.
 constexpr size_t kMaxFileBytes = 16u << 20;
-// Writing a nested value back recurses once per level, so deeper files are refused before that can happen.
+// Writing a nested value back recurses once per level, so deeper files are refused.
 constexpr int kMaxNesting = 64;
 // A float the game stored as NaN or infinity must come back as it went in.
-constexpr unsigned kSettingsParseFlags = kJsonParseFlags | rapidjson::kParseNanAndInfFlag;
+constexpr unsigned kSettingsParseFlags = rapidjson::kParseNanAndInfFlag;
 using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>,
                                      rapidjson::CrtAllocator, rapidjson::kWriteNanAndInfFlag>;
 
@@ -44,26 +44,6 @@ const char* typeName(size_t index) {
         case kFloat: return "float";
         default: return "other JSON";
     }
-}
-
-// Deepest bracket nesting outside strings; the text is already known to be valid JSON.
-int nestingDepth(const std::string& text) {
-    int depth = 0, deepest = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
 }
 
 std::string floatText(float value) {
@@ -98,16 +78,12 @@ bool UserDefault::parseSettings(const std::string& text, Values& out, std::strin
     out.clear();
     rapidjson::Document doc;
     std::string why;
-    if (!parseJson<kSettingsParseFlags>(text, doc, &why)) {
+    if (!parseJson<kSettingsParseFlags>(text, doc, &why, kMaxNesting)) {
         if (error) *error = why;
         return false;
     }
     if (!doc.IsObject()) {
         if (error) *error = "the top level is not an object";
-        return false;
-    }
-    if (nestingDepth(text) > kMaxNesting) {
-        if (error) *error = format("nested deeper than %d levels", kMaxNesting);
         return false;
     }
     try {

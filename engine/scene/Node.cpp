@@ -191,6 +191,7 @@ Rect Node::getBoundingBox() const {
 
 void Node::onEnter() {
     m_running = true;
+    m_activeSinceUs = Director::getInstance()->getNowMicros();
     sortChildren();
     std::vector<Node*> copy = m_children;
     for (Node* c : copy) {
@@ -256,6 +257,7 @@ void Node::pause() {
 }
 
 void Node::resume() {
+    if (m_paused) m_activeSinceUs = Director::getInstance()->getNowMicros();
     m_paused = false;
     Director::getInstance()->getEventDispatcher()->resumeEventListenersForTarget(this, false);
 }

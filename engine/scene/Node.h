@@ -134,6 +134,7 @@ public:
     virtual void resume();
     bool isPaused() const { return m_paused; }
     bool isActive() const { return m_running && !m_paused; }   // its actions and timers advance
+    int64_t getActiveSinceMicros() const { return m_activeSinceUs; }  // when it last entered the stage or resumed
 
     // Drawing.
     virtual void visit(Renderer& renderer, const AffineTransform& parentTransform, uint8_t parentOpacity,
@@ -166,6 +167,7 @@ protected:
     std::string m_name;
     bool m_running = false;
     bool m_paused = false;
+    int64_t m_activeSinceUs = 0;
     uint64_t m_arrival = 0;
     uint8_t m_drawOpacity = 255;
     float m_drawGlobalZ = 0;

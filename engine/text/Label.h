@@ -1,0 +1,64 @@
+// Label: a line or block of text, either TrueType (rasterised by the backend, with colour, outline and a wrap
+// width) or a bitmap font (.fnt text format, drawn glyph by glyph from its page picture, tinted by the node
+// colour). The content size is the laid-out text's natural size, identical in the window and headless, so
+// layout that depends on it (a toast's background, a card's centred text) comes out the same everywhere.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Node.h"
+
+namespace ferry {
+
+enum class TextHAlignment { LEFT, CENTER, RIGHT };
+
+class Texture2D;
+class BMFont;
+
+class Label : public Node {
+public:
+    // `dimensions.width` > 0 wraps to that width (height 0 means the natural height).
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                                const Size& dimensions = Size(), TextHAlignment hAlignment = TextHAlignment::LEFT);
+    static Label* createWithBMFont(const std::string& fntFile, const std::string& text,
+                                   TextHAlignment hAlignment = TextHAlignment::LEFT);
+    ~Label() override;
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return m_text; }
+    void setTextColor(const Color4B& color);                 // TrueType fill colour
+    const Color4B& getTextColor() const { return m_textColor; }
+    void enableOutline(const Color4B& color, int width);      // TrueType only
+    void setDimensions(float width, float height);            // width 0: no wrapping
+    void setWidth(float width) { setDimensions(width, m_dimensions.height); }
+    void setMaxLineWidth(float width) { setDimensions(width, m_dimensions.height); }
+    void setAlignment(TextHAlignment alignment);
+    void setHorizontalAlignment(TextHAlignment alignment) { setAlignment(alignment); }
+    TextHAlignment getAlignment() const { return m_alignment; }
+    float getFontSize() const { return m_fontSize; }
+    bool isBitmapFont() const { return m_bmfont != nullptr; }
+
+    void draw(Renderer& renderer, const AffineTransform& transform) override;
+    // Lays the text out now if it changed (content size is always current after any setter).
+    void updateContent();
+
+protected:
+    Label();
+    std::string m_text;
+    std::string m_fontFile;
+    float m_fontSize = 24;
+    Size m_dimensions;
+    TextHAlignment m_alignment = TextHAlignment::LEFT;
+    Color4B m_textColor{255, 255, 255, 255};
+    Color4B m_outlineColor{0, 0, 0, 255};
+    int m_outlineWidth = 0;
+    Texture2D* m_texture = nullptr;                 // TrueType: the rasterised text
+    std::shared_ptr<BMFont> m_bmfont;               // bitmap font: glyph table and page
+    struct Glyph;
+    std::vector<std::unique_ptr<Glyph>> m_glyphs;   // bitmap font: laid-out glyph quads
+    bool m_dirty = true;
+};
+
+}  // namespace ferry

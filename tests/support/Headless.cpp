@@ -1,0 +1,44 @@
+#include "tests/support/Headless.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/FileUtils.h"
+
+namespace testsupport {
+
+void HeadlessTest::SetUp() {
+    if (!ferry::backend()) ferry::setBackend(ferry::createHeadlessBackend({}));
+    ferry::FileUtils::getInstance()->setResourceRoot(BRINMOOR_RESOURCE_DIR);
+    scene = ferry::Scene::create();
+    ferry::Director::getInstance()->runWithScene(scene);
+}
+
+void HeadlessTest::TearDown() { ferry::Director::reset(); }
+
+void HeadlessTest::step(int frames) {
+    for (int i = 0; i < frames; ++i) ferry::Director::getInstance()->stepFrame();
+}
+
+void HeadlessTest::stepSeconds(double seconds) { step(int(std::lround(seconds * 60))); }
+
+void HeadlessTest::tap(float x, float y) {
+    auto* ed = ferry::Director::getInstance()->getEventDispatcher();
+    ed->touchBegan(0, {x, y});
+    ed->touchEnded(0, {x, y});
+}
+
+TempDir::TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "brinmoor-test-XXXXXX").string();
+    char* made = mkdtemp(tmpl.data());
+    m_path = made ? made : tmpl;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,35 @@
+// HeadlessTest: a fixture with the headless backend, a fresh director and a running scene, so tests can
+// build nodes, deliver touches and step exact frames of 1/60 s.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/backend/Backend.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Scene.h"
+
+namespace testsupport {
+
+class HeadlessTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void step(int frames = 1);
+    void stepSeconds(double seconds);
+    void tap(float x, float y);
+    ferry::Scene* scene = nullptr;
+};
+
+// A scratch folder under the system temp directory, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return m_path; }
+private:
+    std::string m_path;
+};
+
+}  // namespace testsupport
