@@ -24,11 +24,16 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <locale.h>
+#include <new>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace ferry {
 
@@ -48,7 +53,8 @@ public:
 #endif
 
 // rapidjson's internal stack computes "null + size" before its first allocation, which the undefined-behaviour
-// sanitizer reports on every parse. It is harmless in practice; keep it from drowning real reports.
+// sanitizer reports on every parse (and, built not to recover, aborts on). It is harmless in practice. The
+// standard headers rapidjson uses are all included above, so that the attribute reaches rapidjson alone.
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), apply_to = function)
 #endif

@@ -18,6 +18,8 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/Texture2D.h"
 
 namespace ferry {
 namespace {
@@ -62,6 +64,11 @@ Vec2 worldCentre(const Node* n) {
 }
 
 }  // namespace
+
+void releaseEngineCaches() {
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
+    TextureCache::getInstance()->removeAllTextures();
+}
 
 Node* findVisibleNodeByName(Node* root, const std::string& name) { return root ? findNameIn(root, name) : nullptr; }
 
@@ -432,6 +439,7 @@ int Runner::run() {
     (void)d;
     HttpClient::getInstance()->shutdown();
     Director::reset();
+    releaseEngineCaches();
     setBackend(nullptr);
     return status;
 }

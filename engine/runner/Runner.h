@@ -72,6 +72,9 @@ private:
     uint64_t m_startWallUs = 0;   // wall clock when set-up began
 };
 
+// Drops every cached picture and frame (before the backend goes away at exit).
+void releaseEngineCaches();
+
 // Scene-graph search used by `press` and `tap-tag`, exposed for tests.
 class Node;
 Node* findVisibleNodeByName(Node* root, const std::string& name);

@@ -6,8 +6,21 @@
 
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/runner/Runner.h"
 
 namespace testsupport {
+namespace {
+// Cached pictures hold backend textures: release them while the backend still exists.
+class EngineEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override {
+        ferry::Director::reset();
+        ferry::releaseEngineCaches();
+        ferry::setBackend(nullptr);
+    }
+};
+const auto* g_environment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
+}  // namespace
 
 void HeadlessTest::SetUp() {
     if (!ferry::backend()) ferry::setBackend(ferry::createHeadlessBackend({}));
