@@ -1,6 +1,5 @@
 #include "engine/platform/FileUtils.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -217,20 +216,21 @@ bool FileUtils::readWholeFile(const std::string& fullPath, std::string& out, int
         out.clear();
         return false;
     };
-    int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO planted under a file's name cannot hang the game; only regular files are read.
+    int fd = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return fail(errno);
     struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        int err = errno;
+    int err = 0;
+    if (::fstat(fd, &st) != 0) err = errno;
+    else if (S_ISDIR(st.st_mode)) err = EISDIR;
+    else if (!S_ISREG(st.st_mode)) err = EINVAL;
+    else if (static_cast<uint64_t>(st.st_size) > maxBytes) err = EFBIG;
+    if (err) {
         ::close(fd);
         return fail(err);
     }
-    if (S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return fail(EISDIR);
-    }
-    // Sizes from stat are only a hint (pipes and /proc report 0), so read until the end either way.
-    if (S_ISREG(st.st_mode) && st.st_size > 0) out.reserve(std::min<size_t>(static_cast<size_t>(st.st_size), maxBytes));
+    // The size is only a hint (the file may still be growing), so read until the end either way.
+    out.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);

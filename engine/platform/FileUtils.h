@@ -41,8 +41,8 @@ public:
     static bool isSafeFileName(const std::string& name);
     static bool isAbsolutePath(const std::string& path);
     static bool createDirectories(const std::string& dir);          // mkdir -p; true when the directory exists
-    // Reads a whole file by its real path. On failure returns false and sets errorNumber (an errno value;
-    // EFBIG when the file is larger than maxBytes).
+    // Reads a whole regular file by its real path. On failure returns false and sets errorNumber (an errno
+    // value: EISDIR for a folder, EINVAL for a FIFO or device, EFBIG when the file is larger than maxBytes).
     static bool readWholeFile(const std::string& fullPath, std::string& out, int* errorNumber = nullptr,
                               size_t maxBytes = SIZE_MAX);
 

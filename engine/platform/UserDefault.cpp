@@ -1,16 +1,15 @@
-#include "engine/platform/Json.h"
-
 #include "engine/platform/UserDefault.h"
 
 #include <cerrno>
 #include <charconv>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 #include <sys/stat.h>
 #include <type_traits>
+
+#include "engine/platform/Json.h"  // before any rapidjson header
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -56,9 +55,9 @@ std::string floatText(float value) {
 // 0.10000000149011612, unless that double would not read back as the same float.
 double storedDouble(float value) {
     std::string text = floatText(value);
-    char* end = nullptr;
-    double d = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || static_cast<float>(d) != value) return static_cast<double>(value);
+    double d = 0;
+    auto result = std::from_chars(text.data(), text.data() + text.size(), d);
+    if (result.ec != std::errc() || static_cast<float>(d) != value) return static_cast<double>(value);
     return d;
 }
 
@@ -278,7 +277,8 @@ bool UserDefault::flush() {
                 m_loadedPath.c_str());
         return false;
     }
-    if (!m_directory.empty()) FileUtils::createDirectories(m_directory);
+    // The folder may have been removed since the store was read.
+    FileUtils::createDirectories(m_loadedPath.substr(0, m_loadedPath.rfind('/') + 1));
     if (!FileUtils::writeFileAtomically(m_loadedPath, serializeSettings(m_values))) return false;
     FileUtils::removeLeftoverTempFiles(m_loadedPath);
     return true;
