@@ -59,6 +59,15 @@ protected:
     struct Glyph;
     std::vector<std::unique_ptr<Glyph>> m_glyphs;   // bitmap font: laid-out glyph quads
     bool m_dirty = true;
+
+private:
+    void relayout();                                // marks the layout stale and redoes it now
+    void layoutTrueType();
+    void layoutBitmap();
+    void setTexture(Texture2D* texture);            // retains the new one, releases the old
+    void releasePages();
+    bool m_bitmap = false;                          // made by createWithBMFont, even when the font failed to load
+    std::vector<Texture2D*> m_pages;                // bitmap font: retained page pictures, null where missing
 };
 
 }  // namespace ferry
