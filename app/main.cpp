@@ -1,14 +1,24 @@
 // brinmoor: the game in a window, or the headless runner for tests and scripted play (see README.md).
+// `--demo` runs the engine's demo scene instead of the game (the runner's own tests use it).
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/DemoScene.h"
+#include "app/GameApp.h"
+#include "app/ScreenManager.h"
 #include "engine/director/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/runner/Runner.h"
+#include "framework/AnswerAutoplay.h"
+#include "host/ZoEngine.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
+    auto demoArg = std::find(args.begin() + 1, args.end(), "--demo");
+    bool demo = demoArg != args.end();
+    if (demo) args.erase(demoArg);
+
     ferry::RunnerOptions options;
     std::string error;
     if (!ferry::parseRunnerOptions(args, options, error)) {
@@ -18,10 +28,23 @@ int main(int argc, char** argv) {
     if (options.resources.empty()) options.resources = BRINMOOR_RESOURCE_DIR;
 
     ferry::GameHooks hooks;
-    hooks.launched = [] {
-        ferry::Director::getInstance()->runWithScene(brinmoor::DemoScene::createScene());
-        return true;
-    };
-    ferry::Runner runner(options, hooks);
-    return runner.run();
+    if (demo) {
+        hooks.launched = [] {
+            ferry::Director::getInstance()->runWithScene(brinmoor::DemoScene::createScene());
+            return true;
+        };
+    } else {
+        GameApp::LaunchOptions launch;
+        launch.seed = options.seed;
+        launch.headless = options.headless;
+        hooks.launched = [launch] { return GameApp::launch(launch); };
+        hooks.openLevel = [](int level) { ScreenManager::getInstance()->switchScreen(level, false); };
+        hooks.startAnswerReplay = [](int level) { return AnswerAutoplay::start(level); };
+        hooks.answerReplayWon = [] { return AnswerAutoplay::replayWon(); };
+        hooks.enterBackground = [] { GameApp::enterBackground(); };
+        hooks.enterForeground = [] { GameApp::enterForeground(); };
+    }
+    int status = ferry::Runner(options, hooks).run();
+    ZoEngine::setHost(nullptr);
+    return status;
 }

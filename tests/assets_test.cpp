@@ -6,8 +6,13 @@
 
 #include <pugixml.hpp>
 
+#include "engine/backend/Backend.h"
+#include "tests/support/Headless.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,6 +21,11 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/backend/Backend.h"
+#include "engine/base/Geometry.h"
+#include "engine/ui/LayoutReader.h"
+#include "tests/support/Headless.h"
 
 namespace fs = std::filesystem;
 
@@ -377,4 +387,458 @@ TEST(Assets, GameFontCoversVietnameseAndEveryText) {
     std::ostringstream list;
     for (uint32_t cp : missing) list << " U+" << std::hex << std::uppercase << cp;
     EXPECT_TRUE(missing.empty()) << "fonts/architep.ttf has no glyph for" << list.str();
+}
+
+// --- the main menu and the level grid ------------------------------------------------------------------------------
+
+namespace {
+
+// The picture of each puzzle tile, named by class number, in level order 1..38 (the level table's rows).
+const int kThumbnailClasses[] = {1,  12, 40, 2,  3,  4,  5,  6,  7,  8,  11, 10, 13, 14, 16, 17, 23, 24, 19,
+                                 18, 25, 29, 15, 26, 27, 28, 31, 38, 37, 36, 39, 32, 33, 34, 30, 35, 41, 42};
+constexpr int kTileW = 307, kTileH = 250;
+
+std::vector<std::string> tilePictures() {
+    std::vector<std::string> out;
+    for (int c : kThumbnailClasses) out.push_back("selectChapter/frame" + std::to_string(c) + ".png");
+    out.push_back("selectChapter/framex.png");
+    out.push_back("selectChapter/framecomingsoon.png");
+    return out;
+}
+
+struct Box {
+    double x0, y0, x1, y1;  // design units, origin bottom left
+    bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+Box centredAt(double x, double y, double w, double h) { return {x - w / 2, y - h / 2, x + w / 2, y + h / 2}; }
+
+double luminance(const uint8_t* rgb) {
+    double l[3];
+    for (int i = 0; i < 3; ++i) {
+        const double c = rgb[i] / 255.0;
+        l[i] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    }
+    return 0.2126 * l[0] + 0.7152 * l[1] + 0.0722 * l[2];
+}
+
+const uint8_t* at(const ferry::Image& img, int x, int y) {  // x, y from the top left
+    return &img.rgba[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
+}
+
+class LevelGridArt : public testsupport::HeadlessTest {
+protected:
+    ferry::Image load(const std::string& name) {
+        ferry::Image img;
+        EXPECT_TRUE(ferry::backend()->decodeImageFile((kResources / name).string(), img)) << name;
+        return img;
+    }
+};
+
+}  // namespace
+
+TEST(Assets, LevelGridTilesAllHaveTheTileSize) {
+    std::vector<std::string> names = tilePictures();
+    names.push_back("selectChapter/frame.png");
+    for (const std::string& name : names) {
+        const auto info = pictureInfo(kResources / name);
+        ASSERT_TRUE(info) << name << " is missing";
+        EXPECT_EQ(info->format, "png") << name;
+        EXPECT_EQ(info->width, kTileW) << name;
+        EXPECT_EQ(info->height, kTileH) << name;
+    }
+}
+
+// The grid's tiles sit at x 290/640/990, y 520/200; the title, the ranking button and the exit button must stay
+// on screen, off every tile and off each other, and a button's two pictures must match so it does not jump.
+TEST(Assets, MenuPicturesStayOnScreenAndClearOfTheGrid) {
+    const struct {
+        const char* name;
+        const char* twin;  // the pressed or selected picture, or null
+        double x, y, maxW, maxH;
+    } items[] = {
+        {"selectChapter/select_game.png", nullptr, 640, 723, 1280, 150},
+        {"rank_button1.png", "rank_button2.png", 1170, 720, 200, 150},
+        {"exit1.png", "exit2.png", 80, 60, 160, 120},
+    };
+    std::vector<Box> tiles;
+    for (double y : {520.0, 200.0})
+        for (double x : {290.0, 640.0, 990.0}) tiles.push_back(centredAt(x, y, kTileW, kTileH));
+    std::vector<std::pair<std::string, Box>> placed;
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.name);
+        const auto info = pictureInfo(kResources / item.name);
+        ASSERT_TRUE(info);
+        EXPECT_LE(info->width, item.maxW);
+        EXPECT_LE(info->height, item.maxH);
+        if (item.twin) {
+            const auto twin = pictureInfo(kResources / item.twin);
+            ASSERT_TRUE(twin) << item.twin;
+            EXPECT_EQ(twin->width, info->width) << item.twin;
+            EXPECT_EQ(twin->height, info->height) << item.twin;
+        }
+        const Box box = centredAt(item.x, item.y, info->width, info->height);
+        EXPECT_TRUE(box.x0 >= 0 && box.y0 >= 0 && box.x1 <= 1280 && box.y1 <= 800) << "off screen";
+        for (const Box& tile : tiles) EXPECT_FALSE(box.overlaps(tile)) << "covers a tile";
+        for (const auto& [other, otherBox] : placed) EXPECT_FALSE(box.overlaps(otherBox)) << "covers " << other;
+        placed.emplace_back(item.name, box);
+    }
+}
+
+// The game writes "Logic N" in white (TrueType size 30) centred at (153.5, 222) of each tile, over the frame. The
+// frame must be opaque and dark enough under every inked pixel of every caption, and clear in the middle.
+TEST_F(LevelGridArt, FrameIsClearInTheMiddleAndCarriesTheCaption) {
+    const ferry::Image frame = load("selectChapter/frame.png");
+    ASSERT_TRUE(frame.valid());
+    ASSERT_EQ(frame.width, kTileW);
+    for (int y = 60; y < 230; ++y)
+        for (int x = 20; x < kTileW - 20; ++x) ASSERT_EQ(at(frame, x, y)[3], 0) << "frame covers (" << x << ", " << y << ")";
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{8, 125}, {kTileW - 8, 125}, {153, kTileH - 8}, {30, 8}})
+        EXPECT_EQ(at(frame, x, y)[3], 255) << "rim open at (" << x << ", " << y << ")";
+
+    ferry::TextStyle style;
+    style.fontFile = (kResources / "fonts/architep.ttf").string();
+    style.size = 30;
+    style.outlineWidth = 1;
+    style.outlineColor = {255, 255, 255, 150};
+    for (int level = 1; level <= 42; ++level) {
+        const std::string caption = "Logic " + std::to_string(level);
+        ferry::Image text;
+        ASSERT_TRUE(ferry::backend()->rasterizeText(caption, style, text)) << caption;
+        const int left = int(std::lround(153.5 - text.width / 2.0)), top = int(std::lround(28 - text.height / 2.0));
+        double worst = 21;
+        for (int y = 0; y < text.height; ++y)
+            for (int x = 0; x < text.width; ++x) {
+                if (at(text, x, y)[3] < 128) continue;
+                const int fx = left + x, fy = top + y;
+                ASSERT_TRUE(fx >= 0 && fy >= 0 && fx < frame.width && fy < frame.height) << caption << " leaves the tile";
+                const uint8_t* under = at(frame, fx, fy);
+                ASSERT_EQ(under[3], 255) << caption << ": no ribbon under (" << fx << ", " << fy << ")";
+                worst = std::min(worst, 1.05 / (luminance(under) + 0.05));
+            }
+        EXPECT_GE(worst, 3.0) << caption << ": white text on too light a ribbon";
+    }
+}
+
+// Wherever the frame is not fully opaque inside its rim, the tile picture beneath must be, or the menu's
+// background would show through the tile.
+TEST_F(LevelGridArt, TilesFillTheFramesWindow) {
+    const ferry::Image frame = load("selectChapter/frame.png");
+    ASSERT_TRUE(frame.valid());
+    for (const std::string& name : tilePictures()) {
+        const ferry::Image tile = load(name);
+        ASSERT_TRUE(tile.valid() && tile.width == frame.width && tile.height == frame.height) << name;
+        int holes = 0;
+        for (int y = 10; y < kTileH - 10; ++y)
+            for (int x = 10; x < kTileW - 10; ++x)
+                if (at(frame, x, y)[3] < 255 && at(tile, x, y)[3] < 255) ++holes;
+        EXPECT_EQ(holes, 0) << name << " lets the background through";
+    }
+}
+
+// The grid's and the menu's SVGs are written by tools/gridart; an edit made to an SVG by hand, or a change to the
+// script that was not run, would be lost or missing at the next run.
+TEST(Assets, GeneratedMenuSourcesMatchTheirGenerator) {
+    if (std::system("python3 -c 'import sys; sys.exit(sys.version_info < (3, 8))' >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "python3 is not installed";
+    testsupport::TempDir dir;
+    const fs::path script = fs::path(BRINMOOR_SOURCE_DIR) / "tools/gridart/gridart.py";
+    const std::string command = "python3 '" + script.string() + "' --out '" + dir.path() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    int compared = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path rel = entry.path().lexically_relative(dir.path());
+        EXPECT_EQ(readFile(entry.path()), readFile(kArt / rel)) << "art/" << rel.generic_string()
+                                                               << " differs from what tools/gridart writes";
+        ++compared;
+    }
+    EXPECT_EQ(compared, 46);
+}
+
+// --- pictures the game places at fixed points ------------------------------------------------------------------
+
+namespace {
+
+// A built picture's alpha, rows top to bottom as in the file.
+struct Alpha {
+    int width = 0, height = 0;
+    std::vector<uint8_t> a;
+    uint8_t at(int x, int row) const { return a[size_t(row) * size_t(width) + size_t(x)]; }
+    bool rowEmpty(int row) const {
+        for (int x = 0; x < width; ++x)
+            if (at(x, row) > 8) return false;
+        return true;
+    }
+    bool columnEmpty(int x) const {
+        for (int row = 0; row < height; ++row)
+            if (at(x, row) > 8) return false;
+        return true;
+    }
+    int topmostSolidRow(int x) const {
+        for (int row = 0; row < height; ++row)
+            if (at(x, row) > 127) return row;
+        return -1;
+    }
+};
+
+Alpha alphaOf(const std::string& name) {
+    if (!ferry::backend()) ferry::setBackend(ferry::createHeadlessBackend({}));
+    ferry::Image image;
+    Alpha out;
+    if (!ferry::backend()->decodeImageFile((kResources / name).string(), image) || !image.valid()) return out;
+    out.width = image.width, out.height = image.height;
+    for (size_t i = 3; i < image.rgba.size(); i += 4) out.a.push_back(image.rgba[i]);
+    return out;
+}
+
+ferry::Rect boxAt(float x, float y, float w, float h, float ax = 0.5f, float ay = 0.5f) {
+    return {x - ax * w, y - ay * h, w, h};
+}
+
+// Pictures keep a 2-unit clear margin, so boxes that only meet in their margins do not overlap.
+bool overlap(const ferry::Rect& a, const ferry::Rect& b) {
+    constexpr float kMargin = 2;
+    return a.getMinX() + kMargin < b.getMaxX() - kMargin && b.getMinX() + kMargin < a.getMaxX() - kMargin &&
+           a.getMinY() + kMargin < b.getMaxY() - kMargin && b.getMinY() + kMargin < a.getMaxY() - kMargin;
+}
+
+bool onScreen(const ferry::Rect& r) {
+    return r.getMinX() >= 0 && r.getMinY() >= 0 && r.getMaxX() <= 1280 && r.getMaxY() <= 800;
+}
+
+std::string describe(const ferry::Rect& r) {
+    std::ostringstream out;
+    out << "[" << r.getMinX() << ".." << r.getMaxX() << " x " << r.getMinY() << ".." << r.getMaxY() << "]";
+    return out.str();
+}
+
+class AssetPlacement : public testsupport::HeadlessTest {
+protected:
+    ferry::Node* load(const char* layout) {
+        ferry::Node* root = ferry::ui::LayoutReader::widgetFromFile(layout);
+        if (root) scene->addChild(root);
+        return root;
+    }
+    static ferry::Rect box(ferry::Node* root, const char* name) {
+        ferry::Node* widget = ferry::ui::LayoutReader::seekWidgetByName(root, name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget ? widget->getBoundingBox() : ferry::Rect();
+    }
+};
+
+}  // namespace
+
+// A piece is placed by its centre, so its height decides where its feet land: they must reach the picture's
+// bottom row and land on the ground the level puts it on, centred so a mirrored piece stands in the same place.
+TEST(Assets, StandingPiecesLandOnTheirGroundCentredWithAClearMargin) {
+    const struct {
+        const char* name;
+        float centreY, groundY;  // where the level puts it, and the ground line there
+        int maxWidth;
+        bool centred;  // animation frames mid-stride stand on one foot
+    } cases[] = {
+        {"gameLayer/soi.png", 270, 212, 100, true},   {"gameLayer/soi1.png", 270, 212, 100, false},
+        {"gameLayer/soi2.png", 270, 212, 100, false}, {"gameLayer/cuu0.png", 270, 212, 115, true},
+        {"gameLayer/cuu1.png", 270, 212, 115, false}, {"gameLayer/bapcai.png", 260, 215, 95, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Alpha pic = alphaOf(c.name);
+        ASSERT_GT(pic.width, 0) << "missing or unreadable";
+        EXPECT_NEAR(pic.height, 2 * (c.centreY - c.groundY), 6) << "feet would float or sink";
+        EXPECT_LE(pic.width, c.maxWidth);
+        EXPECT_GE(pic.width, 80) << "too narrow to tap";
+        EXPECT_FALSE(pic.rowEmpty(pic.height - 1)) << "nothing on the bottom row: the feet do not reach the ground";
+        EXPECT_TRUE(pic.rowEmpty(0) && pic.rowEmpty(1)) << "no clear margin at the top";
+        EXPECT_TRUE(pic.columnEmpty(0) && pic.columnEmpty(1) && pic.columnEmpty(pic.width - 1) &&
+                    pic.columnEmpty(pic.width - 2))
+            << "no clear margin at the sides";
+        if (c.centred) {
+            int first = -1, last = -1;
+            for (int x = 0; x < pic.width; ++x)
+                if (pic.at(x, pic.height - 1) > 127) last = x, first = first < 0 ? x : first;
+            EXPECT_NEAR((first + last) / 2.0, pic.width / 2.0, 3) << "feet off the picture's middle";
+        }
+    }
+}
+
+TEST(Assets, FrameSeriesAndButtonStatesShareOneSize) {
+    const std::vector<std::vector<const char*>> groups = {
+        {"gameLayer/soi.png", "gameLayer/soi1.png", "gameLayer/soi2.png"},
+        {"gameLayer/cuu0.png", "gameLayer/cuu1.png"},
+        {"gameLayer/buzz1.png", "gameLayer/buzz2.png", "gameLayer/buzz3.png", "gameLayer/buzz4.png",
+         "gameLayer/buzz5.png"},
+        {"gameLayer/thuyen1_1.png", "gameLayer/thuyen1_2.png"},  // registered halves, drawn at one point
+        {"DA1e.png", "DA2e.png"},
+        {"gameLayerUI/bt_go_1.png", "gameLayerUI/bt_go_2.png"},
+        {"gameLayerUI/bt_reset_1.png", "gameLayerUI/bt_reset_2.png", "stopVideo1.png", "stopVideo2.png"},
+        {"gameLayerUI/bt_share_1.png", "gameLayerUI/bt_share_2.png", "pauseVideo1.png", "pauseVideo2.png"},
+        {"gameLayerUI/bt_next_1.png", "gameLayerUI/bt_next_2.png"},
+        {"gameLayerUI/bt_back_1.png", "gameLayerUI/bt_back_2.png"},
+        {"gameLayerUI/cb_sound.png", "gameLayerUI/cb_sound_pressed.png", "gameLayerUI/cb_sound_off.png"},
+        {"gameLayerUI/cb_help.png", "gameLayerUI/cb_help_pressed.png", "gameLayerUI/cb_help_on.png"},
+        {"exitVideo1.png", "exitVideo2.png"},
+        {"gameLayerUI/win.png", "gameLayerUI/gameover.png"},
+    };
+    for (const auto& group : groups) {
+        const auto first = pictureInfo(kResources / group.front());
+        ASSERT_TRUE(first) << group.front();
+        for (const char* name : group) {
+            const auto info = pictureInfo(kResources / name);
+            ASSERT_TRUE(info) << name;
+            EXPECT_TRUE(info->width == first->width && info->height == first->height)
+                << name << " is " << info->width << "x" << info->height << ", " << group.front() << " is "
+                << first->width << "x" << first->height;
+        }
+    }
+}
+
+// What the game writes or draws on the pictures must fit and read: the countdown in its plaque, the coin count
+// on the answer button's badge, the score lines under the see-through dimming, the replay under its shade.
+TEST(Assets, PicturesLeaveRoomForWhatTheGameDrawsOnThem) {
+    const auto reset = pictureInfo(kResources / "gameLayerUI/bt_reset_1.png");
+    const auto plaque = pictureInfo(kResources / "bgtimeRank.png");
+    ASSERT_TRUE(reset && plaque);
+    EXPECT_LE(plaque->width, 0.8 * reset->width) << "the plaque, centred 0.9 Reset widths away, would cover Reset";
+    const Fnt futura = readFnt(kResources / "futura-48.fnt");
+    int countdownWidth = 0, digitHeight = 0;
+    for (char c : std::string("300")) {
+        ASSERT_TRUE(futura.chars.count(uint32_t(c)));
+        countdownWidth += futura.chars.at(uint32_t(c)).xadvance;
+        digitHeight = std::max(digitHeight, futura.chars.at(uint32_t(c)).height);
+    }
+    EXPECT_LE(countdownWidth + 16, plaque->width) << "\"300\" does not fit inside the plaque's frame";
+    EXPECT_LE(digitHeight + 16, plaque->height);
+
+    // The balance is drawn in white at (100, 114) from the answer button's bottom left: a dark enough badge there.
+    if (!ferry::backend()) ferry::setBackend(ferry::createHeadlessBackend({}));
+    ferry::Image da1e;
+    ASSERT_TRUE(ferry::backend()->decodeImageFile((kResources / "DA1e.png").string(), da1e));
+    ASSERT_GE(da1e.width, 135);
+    ASSERT_GE(da1e.height, 135);
+    const uint8_t* spot = &da1e.rgba[(size_t(da1e.height - 114) * size_t(da1e.width) + 100) * 4];
+    EXPECT_GT(spot[3], 200) << "nothing behind the coin count";
+    EXPECT_LT(0.299 * spot[0] + 0.587 * spot[1] + 0.114 * spot[2], 170) << "white digits would not read there";
+
+    // The score lines lie under the end dimming, so it is see-through everywhere and lightest behind them.
+    const Alpha dim = alphaOf("gameLayerUI/effect.png");
+    ASSERT_EQ(dim.width, 1280);
+    ASSERT_EQ(dim.height, 800);
+    for (int row = 0; row < 800; row += 40)
+        for (int x = 0; x < 1280; x += 40) {
+            EXPECT_GT(dim.at(x, row), 40) << "does not dim at " << x << "," << row;
+            EXPECT_LT(dim.at(x, row), 200) << "would hide the score lines at " << x << "," << row;
+        }
+    EXPECT_LT(dim.at(640, 800 - 350), dim.at(20, 20));
+
+    const Alpha shade = alphaOf("shadow.png");
+    ASSERT_EQ(shade.width, 1280);
+    ASSERT_EQ(shade.height, 800);
+    EXPECT_LT(shade.at(640, 400), 10) << "the replay's middle must stay clear to be watched";
+    EXPECT_GT(shade.at(4, 4), 40);
+
+    const auto hint = pictureInfo(kResources / "tut2.png");
+    ASSERT_TRUE(hint);
+    EXPECT_GE(hint->width, 360) << "holds text wrapped to 320";
+    EXPECT_GE(hint->height, 4 * 50) << "holds four lines of size 40";
+}
+
+// The banks' grass is where the pieces' feet land: between 212 and 216 at every place a piece stands.
+TEST_F(AssetPlacement, RiverBanksCarryTheGroundWherePiecesStand) {
+    ferry::Node* river = load("gameBG1/gameBG1.ExportJson");
+    ASSERT_NE(river, nullptr);
+    EXPECT_TRUE(box(river, "background").equals(ferry::Rect(0, 0, 1280, 800)));
+    const struct {
+        const char* widget;
+        const char* picture;
+        int fromX, toX;  // where pieces stand on it, in screen units
+    } banks[] = {{"bosong_trai", "gameBG1/bank_left.png", 20, 330}, {"bosong_phai", "gameBG1/bank_right.png", 950, 1260}};
+    for (const auto& bank : banks) {
+        SCOPED_TRACE(bank.widget);
+        const ferry::Rect where = box(river, bank.widget);
+        const Alpha pic = alphaOf(bank.picture);
+        ASSERT_GT(pic.width, 0);
+        ASSERT_EQ(where.size.width, float(pic.width));
+        for (int x = bank.fromX; x <= bank.toX; x += 10) {
+            const int row = pic.topmostSolidRow(x - int(where.getMinX()));
+            ASSERT_GE(row, 0) << "no ground at x " << x;
+            const float groundY = where.getMinY() + float(pic.height - row);
+            EXPECT_GE(groundY, 216) << "feet at 212-216 would hang in front of the grass at x " << x;
+            EXPECT_LE(groundY, 222) << "feet would sink into the bank at x " << x;
+        }
+    }
+}
+
+// Other levels place their own controls relative to these, so the control layout and its pictures must keep the
+// places they rely on: the shifted Go and its plaques in the bottom row, the countdown plaque beside Reset, the
+// answer hint below the answer box, the banners clear of the score lines, the replay's controls on screen.
+TEST_F(AssetPlacement, ControlLayoutKeepsThePlacesOtherLevelsRelyOn) {
+    ferry::Node* ui = load("gameLayerUI/gameLayerUI.ExportJson");
+    ASSERT_NE(ui, nullptr);
+    const auto size = [](const char* name) {
+        const auto info = pictureInfo(kResources / name);
+        EXPECT_TRUE(info) << name;
+        return info ? ferry::Size(float(info->width), float(info->height)) : ferry::Size();
+    };
+
+    EXPECT_TRUE(box(ui, "IMG_Effect").equals(ferry::Rect(0, 0, 1280, 800))) << describe(box(ui, "IMG_Effect"));
+    for (const char* banner : {"IMG_GameWin", "IMG_GameOver"}) {
+        const ferry::Rect b = box(ui, banner);
+        EXPECT_TRUE(onScreen(b)) << banner << describe(b);
+        EXPECT_TRUE(b.getMinY() >= 400 || b.getMaxY() <= 300) << banner << " covers the score lines " << describe(b);
+    }
+
+    const ferry::Rect go = box(ui, "BT_Go"), reset = box(ui, "BT_Reset"), share = box(ui, "BT_Share");
+    const ferry::Rect answer = box(ui, "BT_DapAn");
+    EXPECT_LE(go.getMidX(), 850) << "the plaque a level puts 365.7 right of Go would leave the screen";
+    EXPECT_LE(go.getMaxY(), 200) << "Go belongs near the bottom";
+    EXPECT_LT(answer.getMidX(), 640);
+    EXPECT_GT(answer.getMidY(), 400);
+
+    const ferry::Size plaqueSize = size("bgtimeRank.png");
+    const ferry::Rect plaque = boxAt(reset.getMidX() + 0.9f * reset.size.width, reset.getMidY(), plaqueSize.width, plaqueSize.height);
+    EXPECT_TRUE(onScreen(plaque)) << describe(plaque);
+
+    // In play every one of these is on screen at once.
+    const std::vector<std::pair<std::string, ferry::Rect>> play = {
+        {"BT_Go", go},          {"BT_Reset", reset}, {"BT_Share", share},  {"BT_Back", box(ui, "BT_Back")},
+        {"BT_Help", box(ui, "BT_Help")}, {"BT_Sound", box(ui, "BT_Sound")}, {"BT_DapAn", answer},
+        {"countdown plaque", plaque}};
+    for (size_t i = 0; i < play.size(); ++i) {
+        EXPECT_TRUE(onScreen(play[i].second)) << play[i].first << describe(play[i].second);
+        for (size_t j = i + 1; j < play.size(); ++j)
+            EXPECT_FALSE(overlap(play[i].second, play[j].second))
+                << play[i].first << describe(play[i].second) << " overlaps " << play[j].first << describe(play[j].second);
+    }
+    EXPECT_FALSE(overlap(reset, box(ui, "BT_Next"))) << "Reset and Next are shown together after a win";
+
+    // Levels that slide Go to the left to make room for their own plaques.
+    for (const float shift : {365.714f, 220.0f, 116.0f}) {
+        ferry::Rect moved = go;
+        moved.origin.x -= shift;
+        EXPECT_TRUE(onScreen(moved)) << "Go moved by " << shift;
+        for (const auto& [name, other] : play) {
+            if (name == "BT_Go") continue;
+            EXPECT_FALSE(overlap(moved, other)) << "Go moved by -" << shift << describe(moved) << " covers " << name;
+        }
+    }
+
+    // The answer hint: the hand hangs from below the answer box, the card from the hand's lower left corner.
+    const ferry::Size hand = size("tut1.png"), card = size("tut2.png");
+    const ferry::Rect handBox = boxAt(answer.getMidX(), answer.getMidY() - answer.size.height / 3.5f, hand.width, hand.height, 0.5f, 1);
+    const ferry::Rect cardBox = boxAt(handBox.getMinX() - 10, handBox.getMinY() + 8, card.width, card.height, 0, 1);
+    EXPECT_TRUE(onScreen(handBox)) << describe(handBox);
+    EXPECT_TRUE(onScreen(cardBox)) << describe(cardBox);
+
+    // The replay's controls: stop on Reset, pause on Share, close in the top-right corner.
+    const ferry::Size stop = size("stopVideo1.png"), pause = size("pauseVideo2.png"), close = size("exitVideo1.png");
+    const std::vector<std::pair<std::string, ferry::Rect>> replay = {
+        {"stop", boxAt(reset.getMidX(), reset.getMidY(), stop.width, stop.height)},
+        {"pause", boxAt(share.getMidX(), share.getMidY(), pause.width, pause.height)},
+        {"close", boxAt(1280 - close.width / 2, 800 - close.height / 2, close.width, close.height)}};
+    for (size_t i = 0; i < replay.size(); ++i) {
+        EXPECT_TRUE(onScreen(replay[i].second)) << replay[i].first;
+        for (size_t j = i + 1; j < replay.size(); ++j)
+            EXPECT_FALSE(overlap(replay[i].second, replay[j].second)) << replay[i].first << " / " << replay[j].first;
+    }
 }

@@ -248,6 +248,11 @@ float UserDefault::getFloatForKey(const std::string& key, float defaultValue) {
     return static_cast<float>(std::get<double>(*v));
 }
 
+bool UserDefault::hasKey(const std::string& key) {
+    ensureLoaded();
+    return m_values.count(key) != 0;
+}
+
 void UserDefault::store(const std::string& key, Value value, const std::string& text) {
     ensureLoaded();
     m_values[key] = std::move(value);

@@ -35,6 +35,7 @@ public:
     bool getBoolForKey(const std::string& key, bool defaultValue = false);
     std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");
     float getFloatForKey(const std::string& key, float defaultValue = 0.0f);
+    bool hasKey(const std::string& key);                    // stored with any type, readable or not
 
     // Setters change the store in memory and tell the write observer; flush() makes them durable.
     void setIntegerForKey(const std::string& key, int value);

@@ -1,0 +1,103 @@
+#include "app/Common.h"
+
+#include "app/TarvelWaitDialog.h"
+#include "engine/action/Animate.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Dictionary.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+namespace {
+Common* g_common = nullptr;
+constexpr const char* kWaitName = "tarvel_dialog_wait";
+}  // namespace
+
+Common* Common::getInstance() {
+    if (!g_common) g_common = new Common();
+    return g_common;
+}
+
+void Common::resetForTests() {
+    delete g_common;
+    g_common = nullptr;
+}
+
+Common::Common() : m_languageFile(languageFileFor(ferry::Device::getLanguageCode())) {}
+
+std::string Common::languageFileFor(const std::string& languageCode) {
+    return languageCode == "vi" ? "lang/vi.xml" : "lang/en.xml";
+}
+
+std::string Common::getStringforKey(std::string key) { return ferry::Dictionary::valueForKey(m_languageFile, key); }
+
+void Common::seedRandom(uint64_t seed) { m_random.seed(seed); }
+
+int Common::ZOrandom(int a, int b) {
+    if (a >= b) return a;
+    // Single precision on purpose: the largest values round up to exactly 1, which the clamp below catches.
+    float fraction = float(m_random.next31()) * 4.656613e-10f;
+    int64_t c = int64_t(float(int64_t(b) - a + 1) * fraction);
+    if (c > int64_t(b) - a) return b;
+    return int(a + c);
+}
+
+int Common::ZOrandom(int a, int b, int c, int d, int chance) {
+    if (ZOrandom(0, 99) < chance) return ZOrandom(a, b);
+    // A range holding nothing but c and d would never end: give up after far more draws than any real
+    // range needs rather than hang.
+    for (int tries = 0; tries < 100000; ++tries) {
+        int v = ZOrandom(a, b);
+        if (v != c && v != d) return v;
+    }
+    ferry::logOnce("zorandom-exclusion", "ZOrandom(%d, %d) excluding %d and %d found no other value", a, b, c, d);
+    return ZOrandom(a, b);
+}
+
+ferry::Animate* Common::createAnimation(const char* prefix, int first, int last, float delay) {
+    ferry::Animation* animation = ferry::Animation::create();
+    std::string base = prefix ? prefix : "";
+    for (int i = first; i <= last; ++i) animation->addSpriteFrameWithFile(ferry::format("%s%d.png", base.c_str(), i));
+    animation->setDelayPerUnit(delay);
+    return ferry::Animate::create(animation);
+}
+
+ferry::Animate* Common::createAnimationFramCache(const char* prefix, int first, int last, float delay) {
+    ferry::Animation* animation = ferry::Animation::create();
+    std::string base = prefix ? prefix : "";
+    ferry::SpriteFrameCache* cache = ferry::SpriteFrameCache::getInstance();
+    for (int i = first; i <= last; ++i) {
+        if (ferry::SpriteFrame* frame = cache->getSpriteFrameByName(ferry::format("%s%d.png", base.c_str(), i)))
+            animation->addSpriteFrame(frame);
+    }
+    animation->setDelayPerUnit(delay);
+    return ferry::Animate::create(animation);
+}
+
+std::string Common::cutString(std::string text, int n) {
+    if (n < 0) return "";
+    if (text.size() <= size_t(n)) return text;
+    return text.substr(0, size_t(n));
+}
+
+void Common::__pause() {
+    ferry::Director* director = ferry::Director::getInstance();
+    ferry::Scene* scene = director->getRunningScene();
+    if (!scene) return;
+    director->getEventDispatcher()->pauseEventListenersForTarget(scene, true);
+    TarvelWaitDialog* wait = TarvelWaitDialog::create();
+    if (!wait) return;
+    scene->addChild(wait, 999, kWaitName);
+    ferry::Size win = director->getWinSize();
+    wait->showAtPos(ferry::Vec2(win.width / 2, win.height / 2));
+}
+
+void Common::__resume() {
+    ferry::Director* director = ferry::Director::getInstance();
+    ferry::Scene* scene = director->getRunningScene();
+    if (!scene) return;
+    director->getEventDispatcher()->resumeEventListenersForTarget(scene, true);
+    scene->removeChildByName(kWaitName, true);
+}

@@ -1,0 +1,71 @@
+#include "app/GameApp.h"
+
+#include <ctime>
+#include <memory>
+
+#include "app/Common.h"
+#include "app/SplashScr.h"
+#include "app/Sound.h"
+#include "coins/BuyGCoins.h"
+#include "engine/backend/Backend.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "host/DesktopHost.h"
+#include "host/Vorlix.h"
+#include "host/ZoEngine.h"
+
+bool GameApp::launch(const LaunchOptions& options) {
+    if (!ZoEngine::getHost()) {
+        DesktopHost::Config config;
+        config.openLinks = !options.headless;
+        // A headless run probes only an address its settings name, so tests never reach outside the machine.
+        config.defaultProbeAddress = options.headless ? "" : DesktopHost::kWindowProbeAddress;
+        // In a window, with no probe address set, the routing table tells whether the machine is online.
+        config.passiveNetworkCheck = !options.headless;
+        ZoEngine::setHost(std::make_unique<DesktopHost>(config));
+    }
+
+    // 1. Whether the social plug-in is in use; when it is, the social subsystem initialises it here.
+    ZoEngine::isEnableFaceBookSDK();
+
+    // 2. The random generator: the time, or the runner's seed for a repeatable run.
+    Common::getInstance()->seedRandom(options.seed ? *options.seed : uint64_t(std::time(nullptr)));
+
+    // 3. Sounds.
+    Sound::getInstance()->preLoadSound();
+
+    // 4-6. The view exists already (the runner opened the window or the headless surface); the design area is
+    //      stretched to it, and frames are 1/60 s.
+    ferry::Director* director = ferry::Director::getInstance();
+    director->setDesignResolutionSize(1280, 800);
+    director->setAnimationInterval(1.0 / 60);
+
+    // 7. The ranking board's files live in "rank/".
+    ferry::FileUtils::getInstance()->setSearchPaths({"rank"});
+
+    // 8. The splash.
+    director->runWithScene(SplashScr::createScene());
+
+    // 9. The app information request: the game reports its package and version.
+    Vorlix* vorlix = Vorlix::getInstance();
+    vorlix->setPackage(Vorlix::configuredPackage());
+    vorlix->setVersionCode(1.8f);
+    vorlix->onPostRequestInfoMyApp();
+
+    // 10. The wallet: one coin per rewarded video, and the promoted apps whose install pays.
+    BuyGCoins* wallet = BuyGCoins::getInstance();
+    wallet->setEnableVideoAds(true);
+    wallet->setGcoinsVideoAds(1);
+    wallet->onPostRequestListAppGcoin();
+    return true;
+}
+
+void GameApp::enterBackground() {
+    ferry::Director::getInstance()->stopAnimation();
+    if (ferry::Backend* b = ferry::backend()) b->pauseMusic();
+}
+
+void GameApp::enterForeground() {
+    ferry::Director::getInstance()->startAnimation();
+    if (ferry::Backend* b = ferry::backend()) b->resumeMusic();
+}

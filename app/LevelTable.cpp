@@ -1,0 +1,51 @@
+#include "app/LevelTable.h"
+
+#include "puzzles/boards/Game10.h"
+#include "puzzles/classic/Game1.h"
+
+// Index, chapter picture, and the puzzle class each row will build (named by class number, not index).
+const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
+    {"selectChapter/framex.png", nullptr},                 // 0: more games
+    {"selectChapter/frame1.png", sceneOf<Game1>},          // 1: Game1
+    {"selectChapter/frame12.png", notBuiltYet},            // 2: Game12
+    {"selectChapter/frame40.png", notBuiltYet},            // 3: Game40
+    {"selectChapter/frame2.png", notBuiltYet},             // 4: Game2
+    {"selectChapter/frame3.png", notBuiltYet},             // 5: Game3
+    {"selectChapter/frame4.png", notBuiltYet},             // 6: Game4
+    {"selectChapter/frame5.png", notBuiltYet},             // 7: Game5
+    {"selectChapter/frame6.png", notBuiltYet},             // 8: Game6
+    {"selectChapter/frame7.png", notBuiltYet},             // 9: Game7
+    {"selectChapter/frame8.png", notBuiltYet},             // 10: Game8
+    {"selectChapter/frame11.png", notBuiltYet},            // 11: Game11
+    {"selectChapter/frame10.png", sceneOf<Game10>},        // 12: Game10
+    {"selectChapter/frame13.png", notBuiltYet},            // 13: Game13, through Game13::createScene
+    {"selectChapter/frame14.png", notBuiltYet},            // 14: Game14
+    {"selectChapter/frame16.png", notBuiltYet},            // 15: Game16
+    {"selectChapter/frame17.png", notBuiltYet},            // 16: Game17
+    {"selectChapter/frame23.png", notBuiltYet},            // 17: Game23
+    {"selectChapter/frame24.png", notBuiltYet},            // 18: Game24
+    {"selectChapter/frame19.png", notBuiltYet},            // 19: Game19
+    {"selectChapter/frame18.png", notBuiltYet},            // 20: Game18
+    {"selectChapter/frame25.png", notBuiltYet},            // 21: Game25
+    {"selectChapter/frame29.png", notBuiltYet},            // 22: Game29
+    {"selectChapter/frame15.png", notBuiltYet},            // 23: Game15
+    {"selectChapter/frame26.png", notBuiltYet},            // 24: Game26
+    {"selectChapter/frame27.png", notBuiltYet},            // 25: Game27
+    {"selectChapter/frame28.png", notBuiltYet},            // 26: Game28
+    {"selectChapter/frame31.png", notBuiltYet},            // 27: Game31
+    {"selectChapter/frame38.png", notBuiltYet},            // 28: Game38
+    {"selectChapter/frame37.png", notBuiltYet},            // 29: Game37
+    {"selectChapter/frame36.png", notBuiltYet},            // 30: Game36
+    {"selectChapter/frame39.png", notBuiltYet},            // 31: Game39
+    {"selectChapter/frame32.png", notBuiltYet},            // 32: Game32
+    {"selectChapter/frame33.png", notBuiltYet},            // 33: Game33
+    {"selectChapter/frame34.png", notBuiltYet},            // 34: Game34
+    {"selectChapter/frame30.png", notBuiltYet},            // 35: Game30
+    {"selectChapter/frame35.png", notBuiltYet},            // 36: Game35
+    {"selectChapter/frame41.png", notBuiltYet},            // 37: Game41
+    {"selectChapter/frame42.png", notBuiltYet},            // 38: Game42
+    {"selectChapter/framecomingsoon.png", nullptr},        // 39: more games
+    {"selectChapter/framecomingsoon.png", nullptr},        // 40: more games
+    {"selectChapter/framecomingsoon.png", nullptr},        // 41: more games
+    {"selectChapter/framecomingsoon.png", nullptr},        // 42: more games
+}};

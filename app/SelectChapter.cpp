@@ -1,0 +1,113 @@
+#include "app/SelectChapter.h"
+
+#include <algorithm>
+
+#include "app/ScreenManager.h"
+#include "app/Sound.h"
+#include "engine/base/Log.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/scene/Sprite.h"
+#include "engine/text/Label.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/PageView.h"
+#include "framework/GameScr.h"
+
+namespace {
+
+constexpr float kColumnX[3] = {290, 640, 990};
+constexpr float kTopRowY = 520;
+constexpr float kBottomRowY = 200;
+// A tile keeps this touch area even when its picture is missing, so a broken asset never hides a level.
+const ferry::Size kTileSize(307, 250);
+constexpr float kPressedScale = 1.1f;
+
+// "gamelevel" is read from a file a player can edit: keep it inside the table, so a damaged value neither
+// locks level 1 nor builds pages for levels that do not exist.
+int unlockedLevel() {
+    int stored = ferry::UserDefault::getInstance()->getIntegerForKey("gamelevel", 1);
+    int level = std::clamp(stored, 1, SelectChapter::kHighestLevel);
+    if (level != stored) ferry::logOnce("gamelevel-range", "SelectChapter: stored gamelevel %d read as %d", stored, level);
+    return level;
+}
+
+}  // namespace
+
+std::string SelectChapter::tileName(int level) { return "chapter_" + std::to_string(level); }
+
+bool SelectChapter::init() {
+    if (!Layer::init()) return false;
+    ferry::Sprite* title = ferry::Sprite::create("selectChapter/select_game.png");
+    title->setPosition(640, 723);
+    addChild(title);
+
+    int unlocked = unlockedLevel();
+    m_pageView = ferry::ui::PageView::create();
+    if (!m_pageView) return false;
+    m_pageView->setName(kPageViewName);
+    m_pageView->setContentSize(ferry::Size(1280, 800));
+    m_pageView->setPosition(0, 0);
+    addChild(m_pageView);
+
+    for (int page = 0; page <= pageOfLevel(unlocked); ++page) {
+        ferry::ui::Layout* layout = ferry::ui::Layout::create();
+        if (!layout) return false;
+        layout->setContentSize(ferry::Size(1280, 800));
+        for (int slot = 1; slot <= kLevelsPerPage; ++slot) {
+            int level = kLevelsPerPage * page + slot;
+            ferry::ui::Button* tile = createTile(level, level <= unlocked);
+            if (!tile) return false;
+            tile->setPosition(kColumnX[(slot - 1) % 3], slot <= 3 ? kTopRowY : kBottomRowY);
+            layout->addChild(tile);
+        }
+        m_pageView->addPage(layout);
+    }
+
+    int shown = GameScr::m_stt > 0 ? GameScr::m_stt : unlocked;
+    m_pageView->setCurrentPageIndex(pageOfLevel(shown));
+    return true;
+}
+
+ferry::ui::Button* SelectChapter::createTile(int level, bool unlocked) {
+    ferry::ui::Button* tile = ferry::ui::Button::create();
+    if (!tile) return nullptr;
+    std::string picture = ScreenManager::getInstance()->getPathIMGChapter(level);
+    tile->setContentSize(kTileSize);
+    tile->loadTextures(picture, picture, "selectChapter/framex.png");
+    tile->setName(tileName(level));
+    tile->setTag(level);
+    tile->addTouchEventListener(
+        [this](ferry::Ref* sender, ferry::ui::Widget::TouchEventType type) { touchEventSelectGame(sender, type); });
+
+    const ferry::Size& size = tile->getContentSize();
+    ferry::ui::ImageView* frame = ferry::ui::ImageView::create("selectChapter/frame.png");
+    frame->setPosition(size.width / 2, size.height / 2);
+    tile->addChild(frame);
+
+    if (ferry::Label* label = ferry::Label::createWithTTF(ferry::format("Logic %d", level), "fonts/architep.ttf", 30)) {
+        label->setPosition(153.5f, 222);
+        label->enableOutline(ferry::Color4B(255, 255, 255, 150), 1);
+        tile->addChild(label);
+    }
+    // Dimmed shows the locked picture; the tile still hears touches and decides itself that it opens nothing.
+    if (!unlocked) tile->setBright(false);
+    return tile;
+}
+
+void SelectChapter::touchEventSelectGame(ferry::Ref* sender, ferry::ui::Widget::TouchEventType type) {
+    auto* tile = dynamic_cast<ferry::ui::Button*>(sender);
+    if (!tile) return;
+    using Type = ferry::ui::Widget::TouchEventType;
+    switch (type) {
+        case Type::BEGAN: tile->setScale(kPressedScale); break;
+        case Type::MOVED:
+        case Type::CANCELED: tile->setScale(1); break;
+        case Type::ENDED:
+            tile->setScale(1);
+            if (!tile->isBright()) return;
+            Sound::getInstance()->startSound(Sound::kClick);
+            ScreenManager::getInstance()->switchScreen(tile->getTag(), false);
+            break;
+    }
+}

@@ -1,0 +1,326 @@
+// The wolf, the sheep and the cabbage: scripted play through the runner program (the event log shows the
+// outcome), and the same script language in-process where a scenario needs the pieces' state: who eats whom
+// and when, the boat frozen mid-river, the refused taps, the win as the last jump lands.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Common.h"
+#include "coins/BuyGCoins.h"
+#include "engine/base/EventLog.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/runner/Runner.h"
+#include "engine/text/Label.h"
+#include "host/ScriptedHost.h"
+#include "host/ZoEngine.h"
+#include "puzzles/classic/Game1.h"
+#include "tests/support/Headless.h"
+
+namespace {
+
+constexpr int kWolf = Wolf::kSetup.tag, kSheep = Sheep::kSetup.tag, kCabbage = Cabbage::kSetup.tag;
+
+// A line of moves as a player types them: W, S, C tap a piece (then wait 0.7 s), G presses Go (then waits 3 s).
+std::string movesScript(const std::string& moves) {
+    std::string script;
+    for (char move : moves) {
+        if (move == 'G') {
+            script += "press BT_Go\nwait 3\n";
+        } else {
+            int tag = move == 'W' ? kWolf : move == 'S' ? kSheep : kCabbage;
+            script += "tap-tag " + std::to_string(tag) + "\nwait 0.7\n";
+        }
+    }
+    return script;
+}
+
+// The worked answer's seventeen moves.
+const std::string kWinningMoves = "SGSGWGWSGSCGCGSGS";
+
+// ---------------------------------------------------------------------------------------------------------------
+// Through the program
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+};
+
+RunResult runProgram(const std::string& arguments, const std::string& script = "") {
+    testsupport::TempDir dir;
+    std::string command =
+        std::string(BRINMOOR_BINARY) + " --headless --events --data-dir " + dir.path() + " " + arguments;
+    if (!script.empty()) {
+        std::string path = dir.path() + "/script.txt";
+        std::ofstream(path) << script;
+        command += " --script " + path;
+    }
+    command += " 2>/dev/null";
+    RunResult r;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+    int rc = pclose(p);
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return r;
+}
+
+// The game time of the first event line that starts with `event`, or -1.
+double timeOf(const std::string& out, const std::string& event) {
+    size_t at = 0;
+    while ((at = out.find(' ' + event, at)) != std::string::npos) {
+        size_t lineStart = out.rfind('\n', at);
+        lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+        if (out.find(' ', lineStart) == at) return std::atof(out.c_str() + lineStart);
+        ++at;
+    }
+    return -1;
+}
+
+struct Scenario {
+    const char* name;
+    std::string moves;           // after the level has opened
+    const char* outcome;         // the event that ends it
+    const char* attack;          // who ate whom, or null for a win
+    double outcomeAfterLastMove; // seconds from the last move's tap or press to the outcome
+};
+
+class Game1Program : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(Game1Program, ScriptedMoves_EndAsThePuzzleSays) {
+    const Scenario& s = GetParam();
+    RunResult r = runProgram("--level 1", "wait 1\n" + movesScript(s.moves) + "wait 2\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    double opened = timeOf(r.out, "scene name=Game1 level=1");
+    ASSERT_GE(opened, 0) << r.out;
+    EXPECT_LT(opened, 1.0);
+
+    double end = timeOf(r.out, s.outcome);
+    ASSERT_GE(end, 0) << r.out;
+    // The moves start at 1 s; the last one comes after the waits of all the others.
+    double lastMove = 1;
+    for (size_t i = 0; i + 1 < s.moves.size(); ++i) lastMove += s.moves[i] == 'G' ? 3 : 0.7;
+    EXPECT_NEAR(end - lastMove, s.outcomeAfterLastMove, 0.02) << r.out;
+    if (s.attack) {
+        EXPECT_GE(timeOf(r.out, s.attack), 0) << r.out;
+        EXPECT_LT(timeOf(r.out, "win "), 0);
+    } else {
+        EXPECT_LT(timeOf(r.out, "attack "), 0) << r.out;
+        EXPECT_LT(timeOf(r.out, "loss "), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, Game1Program,
+    ::testing::Values(
+        // The last jump lands the sheep beside the other two.
+        Scenario{"WorkedAnswerTypedAsTaps_Wins", kWinningMoves, "win level=1 score=", nullptr, 0.5},
+        // The boat leaves 0.5 s after Go with all three behind: the wolf eats first; the loss 1 s later.
+        Scenario{"EmptyBoatAtTheStart_Go_WolfEatsSheep", "G", "loss level=1", "attack tag=1 target=2", 1.5},
+        Scenario{"WolfTakenFirst_Go_SheepEatsCabbage", "WG", "loss level=1", "attack tag=2 target=3", 1.5},
+        // Back to the sheep's bank with the wolf left alone with the cabbage is safe; leaving the sheep is not.
+        Scenario{"SheepOverAndWolfTaken_ComingBackEmpty_WolfEatsSheep", "SGSGWGWG", "loss level=1",
+                 "attack tag=1 target=2", 1.5}),
+    [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+
+TEST(Game1ProgramAnswer, PlayAnswer_EndsWithTheReplaysWin) {
+    RunResult r = runProgram("--play-answer 1");
+    EXPECT_EQ(r.status, 0) << r.out;
+    ASSERT_FALSE(r.out.empty());
+    std::string last = r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1);
+    EXPECT_NE(last.find("replay-win level=1"), std::string::npos) << r.out;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// In-process: the same scripts, with the pieces at hand
+
+class Game1Test : public testsupport::HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        store()->resetForTests(dir.path());
+        BuyGCoins::resetForTests();
+        ZoEngine::setHost(std::make_unique<ScriptedHost>());
+        // Without the time: the tests count and compare what happened.
+        ferry::EventLog::setSink(
+            [this](const std::string& line) { events.push_back(line.substr(line.find(' ') + 1)); });
+        GameScr::m_hiddenHelpWhenStart = false;
+        GameScr::s_resetCount = 0;
+        game = open();
+    }
+    void TearDown() override {
+        ferry::EventLog::setSink(nullptr);
+        ZoEngine::setHost(nullptr);
+        BuyGCoins::resetForTests();
+        ferry::Device::setLanguageOverride("");
+        Common::resetForTests();
+        HeadlessTest::TearDown();
+        store()->resetForTests("");
+    }
+    static ferry::UserDefault* store() { return ferry::UserDefault::getInstance(); }
+
+    // Level 1 as ScreenManager puts it on stage.
+    Game1* open() {
+        GameScr::m_stt = 1;
+        Game1* level = Game1::create();
+        scene->addChild(level);
+        return level;
+    }
+    // Runs a script as the runner does, stepping the frames its waits ask for.
+    void play(const std::string& script) {
+        std::vector<ferry::ScriptCommand> commands;
+        std::string error;
+        ASSERT_TRUE(ferry::parseScript(script, commands, error)) << error;
+        for (const ferry::ScriptCommand& command : commands) step(int(runner.execute(command)));
+    }
+    int count(const std::string& prefix) const {
+        return int(std::count_if(events.begin(), events.end(),
+                                 [&](const std::string& e) { return e.compare(0, prefix.size(), prefix) == 0; }));
+    }
+    std::vector<Item*> pieces() const { return {game->getWolf(), game->getSheep(), game->getCabbage()}; }
+
+    testsupport::TempDir dir;
+    ferry::Runner runner{ferry::RunnerOptions{}, ferry::GameHooks{}};
+    std::vector<std::string> events;
+    Game1* game = nullptr;
+};
+
+TEST_F(Game1Test, EmptyBoatAtTheStart_BoatLeaves_WolfEatsSheep_AndTheBoatStopsMidRiver) {
+    play("press BT_Go\n");
+    ASSERT_EQ(count("go"), 1);
+    step(29);
+    EXPECT_FALSE(game->isFinished());
+    step(1);  // 0.5 s: the turn is over and the slide begins
+    EXPECT_TRUE(game->isFinished());
+    EXPECT_EQ(count("attack tag=1 target=2"), 1);
+    EXPECT_EQ(game->getSheep()->getLocalZOrder(), 0);
+    EXPECT_EQ(game->getCabbage()->getLocalZOrder(), 4);  // only the wolf attacks
+
+    stepSeconds(1);
+    EXPECT_EQ(count("loss level=1"), 1);
+    EXPECT_EQ(game->getWolf()->getPosition(), Sheep::kSetup.right);
+    EXPECT_EQ(game->getSheep()->getScale(), 0);
+    EXPECT_EQ(game->getCabbage()->getScale(), 1);
+    EXPECT_EQ(game->getCabbage()->getPosition(), Cabbage::kSetup.right);
+    const float boatX = game->getBoat()->getPositionX();
+    EXPECT_LT(boatX, Game1::kBoatRight.x);
+    EXPECT_GT(boatX, Game1::kBoatRight.x - Game1::kRiverWidth);
+    stepSeconds(2);
+    EXPECT_EQ(game->getBoat()->getPositionX(), boatX);
+    EXPECT_EQ(game->getBoat()->getBoatBack()->getPositionX(), boatX);
+    for (Item* piece : pieces()) EXPECT_EQ(piece->getOpacity(), Game1::kEndOpacity);
+}
+
+TEST_F(Game1Test, WolfTakenFirst_BoatLeaves_SheepEatsCabbage_AndTheWolfStopsWithTheBoat) {
+    play("tap-tag 1\nwait 0.7\npress BT_Go\nwait 0.5\n");
+    EXPECT_TRUE(game->isFinished());
+    EXPECT_EQ(count("attack tag=2 target=3"), 1);
+    EXPECT_EQ(count("attack "), 1);
+    EXPECT_EQ(game->getCabbage()->getLocalZOrder(), 0);
+    EXPECT_EQ(game->getWolf()->getStatus(), -1);
+
+    stepSeconds(1);
+    EXPECT_EQ(count("loss level=1"), 1);
+    EXPECT_EQ(game->getSheep()->getPosition(), Cabbage::kSetup.right);
+    EXPECT_EQ(game->getCabbage()->getScale(), 0);
+    const ferry::Vec2 wolfAt = game->getWolf()->getPosition();
+    stepSeconds(1);
+    EXPECT_EQ(game->getWolf()->getPosition(), wolfAt);
+    EXPECT_EQ(wolfAt.x - game->getBoat()->getPositionX(), 0);  // the passenger rode the boat to where it froze
+}
+
+TEST_F(Game1Test, SheepAboard_TapTheWolf_IsRefused_TapTheSheep_LeavesTheSeat) {
+    play("tap-tag 2\nwait 0.7\n");
+    ASSERT_EQ(game->getBoat()->getItemOnBoat(), game->getSheep());
+    events.clear();
+    play("tap-tag 1\nwait 0.7\n");
+    EXPECT_EQ(game->getWolf()->getStatus(), 2);
+    EXPECT_EQ(game->getWolf()->getPosition(), Wolf::kSetup.right);
+    EXPECT_EQ(count("jump "), 0);
+    EXPECT_EQ(count("sound "), 0);
+
+    play("tap-tag 2\n");
+    EXPECT_EQ(game->getSheep()->getStatus(), 2);  // at once, while it flies
+    step(29);
+    EXPECT_EQ(game->getBoat()->getItemOnBoat(), game->getSheep());
+    step(1);
+    EXPECT_EQ(game->getBoat()->getItemOnBoat(), nullptr);
+    EXPECT_EQ(game->getSheep()->getPosition(), Sheep::kSetup.right);
+}
+
+TEST_F(Game1Test, DuringAJumpOrACrossing_TapsAndGoAreRefused_AndAfterItTheFarBankIsOutOfReach) {
+    play("tap-tag 2\npress BT_Go\n");  // Go while the sheep is in the air
+    EXPECT_EQ(count("go"), 0);
+    step(42);
+    const ferry::Vec2 seat = game->getSheep()->getPosition();
+    EXPECT_EQ(seat.x, Game1::kBoatRight.x);
+
+    play("press BT_Go\nwait 1\ntap-tag 2\ntap-tag 1\npress BT_Go\n");
+    EXPECT_EQ(count("go"), 1);
+    EXPECT_EQ(count("jump "), 1);  // the boarding only
+    stepSeconds(1.5);              // 2.5 s: landed
+    EXPECT_EQ(game->getBoat()->getPosition(), Game1::kBoatRight - ferry::Vec2(Game1::kRiverWidth, 0));
+    EXPECT_EQ(game->getSheep()->getPosition(), seat - ferry::Vec2(Game1::kRiverWidth, 0));
+    EXPECT_EQ(game->getBoat()->getStatus(), -1);
+    EXPECT_EQ(game->getSheep()->getStatus(), -1);
+
+    play("tap-tag 1\nwait 0.7\n");  // the wolf is across the river
+    EXPECT_EQ(game->getWolf()->getStatus(), 2);
+    play("tap-tag 2\nwait 0.7\n");
+    EXPECT_EQ(game->getSheep()->getStatus(), -2);
+    EXPECT_EQ(game->getSheep()->getPosition(), Sheep::kSetup.left);
+    EXPECT_FALSE(game->isFinished());
+}
+
+TEST_F(Game1Test, WorkedAnswerTypedAsTaps_WinsAsTheLastJumpLands) {
+    play(movesScript(kWinningMoves.substr(0, kWinningMoves.size() - 1)));
+    ASSERT_FALSE(game->isFinished());
+    play("tap-tag 2\n");
+    step(29);
+    EXPECT_EQ(count("win "), 0);
+    step(1);
+    EXPECT_EQ(count("win level=1 score="), 1);
+    EXPECT_TRUE(game->isFinished());
+    for (Item* piece : pieces()) {
+        EXPECT_EQ(piece->getStatus(), -2);
+        EXPECT_EQ(piece->getOpacity(), Game1::kEndOpacity);
+    }
+    EXPECT_EQ(game->getWolf()->getPosition(), Wolf::kSetup.left);
+    EXPECT_EQ(game->getCabbage()->getPosition(), Cabbage::kSetup.left);
+    store()->reload();
+    EXPECT_EQ(store()->getIntegerForKey("gamelevel", 1), 2);
+    EXPECT_EQ(count("attack "), 0);
+}
+
+TEST_F(Game1Test, HelpCard_CarriesTheRulesInBothLanguages_InsideTheCard) {
+    for (const char* language : {"en", "vi"}) {
+        SCOPED_TRACE(language);
+        ferry::Device::setLanguageOverride(language);
+        Common::resetForTests();
+        Game1* level = open();
+        ferry::Node* card = level->getHelpPicture();
+        ASSERT_NE(card, nullptr);
+        ASSERT_EQ(card->getChildrenCount(), 1u);
+        auto* text = dynamic_cast<ferry::Label*>(card->getChildren().front());
+        ASSERT_NE(text, nullptr);
+        EXPECT_FALSE(text->getString().empty());
+        EXPECT_EQ(text->getString(), Common::getInstance()->getStringforKey("Dapan1"));
+        const ferry::Size& cardSize = card->getContentSize();
+        const ferry::Size& textSize = text->getContentSize();
+        // Clear of the card's frame on every side.
+        constexpr float kFrame = 30;
+        EXPECT_GT(cardSize.width, 0);
+        EXPECT_LE(textSize.width, cardSize.width - 2 * kFrame);
+        EXPECT_LE(textSize.height, cardSize.height - 2 * kFrame);
+        level->removeFromParent();
+    }
+}
+
+}  // namespace
