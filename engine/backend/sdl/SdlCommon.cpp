@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/base/Log.h"
 
@@ -90,45 +92,140 @@ TTF_Font* SdlBackendBase::font(const std::string& path, int size) {
     return f;
 }
 
+namespace {
+
+// Length in bytes of the UTF-8 sequence starting with this byte (1 for stray continuation bytes).
+size_t utf8Length(unsigned char c) {
+    if (c >= 0xF0) return 4;
+    if (c >= 0xE0) return 3;
+    if (c >= 0xC0) return 2;
+    return 1;
+}
+
+int textWidth(TTF_Font* f, const std::string& text) {
+    int w = 0, h = 0;
+    if (text.empty() || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+// Breaks text into lines: at every newline, and greedily at spaces to fit `width` (0: no wrapping). A word
+// wider than the whole width is broken between characters.
+std::vector<std::string> breakLines(TTF_Font* f, const std::string& text, int width) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        size_t nl = text.find('\n', start);
+        std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        if (width <= 0 || textWidth(f, para) <= width) {
+            lines.push_back(para);
+        } else {
+            std::string line;
+            size_t i = 0;
+            while (i < para.size()) {
+                size_t sp = para.find(' ', i);
+                std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
+                std::string candidate = line.empty() ? word : line + " " + word;
+                if (textWidth(f, candidate) <= width) {
+                    line = candidate;
+                } else if (!line.empty() && textWidth(f, word) <= width) {
+                    lines.push_back(line);
+                    line = word;
+                } else {
+                    // The word alone is too wide: fill the line character by character.
+                    if (!line.empty()) line += " ";
+                    for (size_t k = 0; k < word.size();) {
+                        size_t n = utf8Length(static_cast<unsigned char>(word[k]));
+                        std::string ch = word.substr(k, n);
+                        if (!line.empty() && textWidth(f, line + ch) > width) {
+                            lines.push_back(line);
+                            line.clear();
+                        }
+                        line += ch;
+                        k += n;
+                    }
+                }
+                if (sp == std::string::npos) break;
+                i = sp + 1;
+            }
+            lines.push_back(line);
+        }
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+// Straight-alpha "over" of an ARGB8888 surface onto an ARGB8888 canvas at (x, y).
+void compositeOver(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
+    SDL_LockSurface(src);
+    SDL_LockSurface(dst);
+    for (int row = 0; row < src->h; ++row) {
+        int dy = y + row;
+        if (dy < 0 || dy >= dst->h) continue;
+        const uint32_t* sp = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) + row * src->pitch);
+        uint32_t* dp = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + dy * dst->pitch);
+        for (int col = 0; col < src->w; ++col) {
+            int dx = x + col;
+            if (dx < 0 || dx >= dst->w) continue;
+            uint32_t s = sp[col], d = dp[dx];
+            float sa = float(s >> 24) / 255.f, da = float(d >> 24) / 255.f;
+            if (sa <= 0) continue;
+            float a = sa + da * (1 - sa);
+            auto ch = [&](int shift) {
+                float sc = float((s >> shift) & 0xFF), dc = float((d >> shift) & 0xFF);
+                return uint32_t(std::lround((sc * sa + dc * da * (1 - sa)) / a)) & 0xFF;
+            };
+            dp[dx] = (uint32_t(std::lround(a * 255)) << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+        }
+    }
+    SDL_UnlockSurface(dst);
+    SDL_UnlockSurface(src);
+}
+
+}  // namespace
+
 bool SdlBackendBase::rasterizeText(const std::string& utf8, const TextStyle& style, Image& out) {
     out = Image();
     if (utf8.empty()) return true;
     TTF_Font* f = font(style.fontFile, std::max(1, style.size));
     if (!f) return false;
-    int align = style.align == TextAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
-                : style.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                  : TTF_WRAPPED_ALIGN_LEFT;
-    TTF_SetFontWrappedAlign(f, align);
-    auto render = [&](const Color4B& c, int outline) {
+    TTF_SetFontOutline(f, 0);
+    // Lines are broken and placed here, once, so that the fill and its outline always match: letting the
+    // library wrap each pass would break the wider outline text at other places.
+    std::vector<std::string> lines = breakLines(f, utf8, std::max(0, style.wrapWidth));
+    const int w = std::max(0, style.outlineWidth);
+    const int skip = TTF_FontLineSkip(f);
+    int widest = 0;
+    for (const auto& line : lines) widest = std::max(widest, textWidth(f, line));
+    int height = int(lines.size()) * skip;
+    if (widest <= 0 || height <= 0) return true;
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, widest + 2 * w, height + 2 * w, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!canvas) return false;
+    SDL_FillRect(canvas, nullptr, 0);
+    auto lineX = [&](int lineWidth) {
+        int room = widest - lineWidth;
+        return style.align == TextAlign::Center ? room / 2 : style.align == TextAlign::Right ? room : 0;
+    };
+    auto pass = [&](const Color4B& c, int outline) {
         TTF_SetFontOutline(f, outline);
         SDL_Color col{c.r, c.g, c.b, c.a};
-        // Wrapping is measured without the outline so that the inner text and its outline break alike.
-        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, utf8.c_str(), col, Uint32(std::max(0, style.wrapWidth)));
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].empty()) continue;
+            SDL_Surface* s = TTF_RenderUTF8_Blended(f, lines[i].c_str(), col);
+            if (!s) continue;
+            SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(s);
+            if (!argb) continue;
+            int x = lineX(textWidth(f, lines[i]) - 2 * outline);  // the outline pass is measured wider
+            compositeOver(argb, canvas, x + (w - outline), int(i) * skip + (w - outline));
+            SDL_FreeSurface(argb);
+        }
         TTF_SetFontOutline(f, 0);
-        return s;
     };
-    SDL_Surface* inner = render(style.color, 0);
-    if (!inner) return false;
-    if (style.outlineWidth <= 0) {
-        bool ok = surfaceToImage(inner, out);
-        SDL_FreeSurface(inner);
-        return ok;
-    }
-    int w = style.outlineWidth;
-    SDL_Surface* outline = render(style.outlineColor, w);
-    if (!outline) {
-        bool ok = surfaceToImage(inner, out);
-        SDL_FreeSurface(inner);
-        return ok;
-    }
-    SDL_SetSurfaceBlendMode(inner, SDL_BLENDMODE_BLEND);
-    SDL_Surface* canvas = SDL_ConvertSurfaceFormat(outline, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_Rect at{w, w, inner->w, inner->h};
-    if (canvas) SDL_BlitSurface(inner, nullptr, canvas, &at);
-    bool ok = canvas && surfaceToImage(canvas, out);
-    if (canvas) SDL_FreeSurface(canvas);
-    SDL_FreeSurface(outline);
-    SDL_FreeSurface(inner);
+    if (w > 0) pass(style.outlineColor, w);
+    pass(style.color, 0);
+    bool ok = surfaceToImage(canvas, out);
+    SDL_FreeSurface(canvas);
     return ok;
 }
 
