@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "app/Common.h"
 #include "coins/AppIcon.h"
@@ -26,6 +27,18 @@ const ferry::Size kFallbackButton(260, 80);
 const ferry::Color4B kBlack(0, 0, 0, 255);
 const ferry::Color4B kWhite(255, 255, 255, 255);
 const ferry::Color4B kDarkOutline(13, 14, 19, 200);
+
+// The icon's full path. Picture names that are not absolute are looked up among the game's assets, so a
+// writable directory given relative to the working directory (a --data-dir) is made absolute here.
+std::string iconPath(const std::string& fileName) {
+    std::string dir = ferry::FileUtils::getInstance()->getWritablePath();
+    if (!ferry::FileUtils::isAbsolutePath(dir)) {
+        std::error_code error;
+        std::filesystem::path absolute = std::filesystem::absolute(dir, error);
+        if (!error) dir = absolute.string();
+    }
+    return dir + fileName;
+}
 
 bool isRegularFile(const std::string& path) {
     struct stat st {};
@@ -117,7 +130,7 @@ void InforAppBuyGCoins::onDownloadImageApp() {
                            "has no icon", m_id.substr(0, 64).c_str());
         return;
     }
-    std::string path = ferry::FileUtils::getInstance()->getWritablePath() + fileName;
+    std::string path = iconPath(fileName);
     if (isRegularFile(path)) {
         setPathImage(path);
         if (loadIcon()) return;
@@ -149,7 +162,7 @@ void InforAppBuyGCoins::onIconAnswer(const std::string& body, const std::string&
         ferry::log("InforAppBuyGCoins: ignored the icon for %s: %s", fileName.c_str(), why.c_str());
         return;
     }
-    std::string path = ferry::FileUtils::getInstance()->getWritablePath() + fileName;
+    std::string path = iconPath(fileName);
     if (!AppIcon::save(image, path)) return;
     setPathImage(path);
     loadIcon();

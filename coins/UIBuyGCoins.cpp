@@ -78,6 +78,27 @@ void onVideoFinished(bool rewarded) {
     if (rewarded) BuyGCoins::getInstance()->addGcoinsInvite(BuyGCoins::getInstance()->getGcoinsVideoAds(), true);
 }
 
+// Dialog buttons: the click and 1.05 while pressed, back to 1.0 when the finger moves or the press is
+// cancelled, and `onRelease` when released on the button.
+void givePressFeedback(ferry::ui::Button* button, std::function<void()> onRelease) {
+    button->addTouchEventListener([button, onRelease = std::move(onRelease)](ferry::Ref*, TouchType type) {
+        switch (type) {
+            case TouchType::BEGAN:
+                Sound::getInstance()->startSound(Sound::kClick);
+                button->setScale(kPressedScale);
+                break;
+            case TouchType::MOVED:
+            case TouchType::CANCELED:
+                button->setScale(1.0f);
+                break;
+            case TouchType::ENDED:
+                button->setScale(1.0f);
+                onRelease();
+                break;
+        }
+    });
+}
+
 // Shrinks a label that is wider than `maxWidth`, so a long translation or balance keeps to its place.
 void fitWidth(ferry::Label* label, float maxWidth) {
     float width = label->getContentSize().width;
@@ -126,11 +147,11 @@ bool UIBuyGCoins::show(const Cards& cards) {
         events->resumeEventListenersForTarget(scene, true);
         return false;
     }
+    ferry::EventLog::emit("dialog", {{"name", "UIBuyGCoins"}});
     ferry::Size win = winSize();
     dialog->setPosition(Vec2(0, -win.height));
     scene->addChild(dialog, kZOrder);
     dialog->runAction(ferry::EaseBackOut::create(ferry::MoveTo::create(kSlide, Vec2(0, 0))));
-    ferry::EventLog::emit("dialog", {{"name", "UIBuyGCoins"}});
     return true;
 }
 
@@ -146,23 +167,7 @@ ferry::ui::Button* UIBuyGCoins::addButton(ferry::Node* parent, const std::string
     ferry::ui::Button* button = ferry::ui::Button::create(file, file);
     button->setName(name);
     button->setTouchEnabled(true);
-    button->addTouchEventListener([button, onRelease = std::move(onRelease)](ferry::Ref*, TouchType type) {
-        switch (type) {
-            case TouchType::BEGAN:
-                Sound::getInstance()->startSound(Sound::kClick);
-                button->setScale(kPressedScale);
-                break;
-            case TouchType::MOVED:
-                break;
-            case TouchType::CANCELED:
-                button->setScale(1.0f);
-                break;
-            case TouchType::ENDED:
-                button->setScale(1.0f);
-                onRelease();
-                break;
-        }
-    });
+    givePressFeedback(button, std::move(onRelease));
     parent->addChild(button);
     return button;
 }
@@ -234,24 +239,8 @@ bool UIBuyGCoins::initWithCards(const Cards& cards) {
         if (card->getParent()) card->removeFromParent();
         card->setZOtarget(this);
         ferry::ui::Button* install = card->getInstallButton();
-        InforAppBuyGCoins* raw = card.get();
-        install->addTouchEventListener([this, install, raw](ferry::Ref*, TouchType type) {
-            switch (type) {
-                case TouchType::BEGAN:
-                    Sound::getInstance()->startSound(Sound::kClick);
-                    install->setScale(kPressedScale);
-                    break;
-                case TouchType::MOVED:
-                    break;
-                case TouchType::CANCELED:
-                    install->setScale(1.0f);
-                    break;
-                case TouchType::ENDED:
-                    install->setScale(1.0f);
-                    processInstallApp(raw);
-                    break;
-            }
-        });
+        InforAppBuyGCoins* raw = card.get();  // the dialog holds the card for as long as the button can call
+        givePressFeedback(install, [this, raw] { processInstallApp(raw); });
         // An earlier dialog's removal took the button's listener with it; enabling again brings it back.
         install->setTouchEnabled(false);
         install->setTouchEnabled(true);
@@ -259,7 +248,6 @@ bool UIBuyGCoins::initWithCards(const Cards& cards) {
         m_list->pushBackCustomItem(card.get());
     }
 
-    updateBuyGCoins(0);
     schedule([this](float dt) { updateBuyGCoins(dt); }, 1.0f, "updateBuyGCoins");
 
     vungle::resetPlugin();
@@ -275,6 +263,11 @@ void UIBuyGCoins::onEnter() {
     ferry::NotificationCenter::getInstance()->addObserver(
         this, [this](ferry::Ref*) { refreshBalance(); }, BuyGCoins::kUpdateNotification);
     refreshBalance();
+    // The first look at the cards, at once; the timer takes over from here, a second apart.
+    if (!m_lookedOnce) {
+        m_lookedOnce = true;
+        updateBuyGCoins(0);
+    }
 }
 
 void UIBuyGCoins::onExit() {
@@ -290,8 +283,11 @@ void UIBuyGCoins::onExit() {
 }
 
 void UIBuyGCoins::releaseCards() {
-    for (const auto& card : m_cards)
-        if (card->getZOtarget() == this) card->setZOtarget(nullptr);
+    for (const auto& card : m_cards) {
+        if (card->getZOtarget() != this) continue;
+        card->setZOtarget(nullptr);
+        card->getInstallButton()->addTouchEventListener(nullptr);  // it would call this dialog
+    }
 }
 
 void UIBuyGCoins::refreshBalance() {

@@ -78,6 +78,7 @@ private:
     int m_balance = 0;
     bool m_firstOpen = false;
     bool m_closing = false;
+    bool m_lookedOnce = false;                          // the cards were checked when the dialog appeared
     bool m_videoRewardPending = false;                  // a finished video's coins wait for their half-second
     ferry::Sprite* m_bar = nullptr;
     ferry::Label* m_balanceLabel = nullptr;

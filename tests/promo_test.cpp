@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -363,6 +364,12 @@ TEST_F(PromoTest, IconHeaders_OnlyModestPngAndJpegPass) {
         [&] { std::string bad = png; bad[40] ^= 1; return bad; }(), // a chunk with a bad checksum
     };
     for (const std::string& bytes : refused) EXPECT_EQ(AppIcon::sniff(bytes, w, h), AppIcon::Kind::Unknown);
+
+    // A chunk running past the end of the file: the PNG decoder, handed this, loops on stale bytes for ever.
+    std::ifstream in(BRINMOOR_SOURCE_DIR "/tests/data/promo/truncated-chunk.png", std::ios::binary);
+    std::string hang((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(hang.size(), 100u);
+    EXPECT_FALSE(AppIcon::decode(hang, image));
     EXPECT_FALSE(AppIcon::decode(jpeg, image));  // a header alone does not decode
 }
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -136,7 +137,15 @@ void FileUtils::purgeCachedEntries() {
 
 void FileUtils::setWritablePath(const std::string& dir) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_writablePath = withTrailingSlash(dir);
+    // Kept absolute: files written there are later looked up by full name, and a relative name would be taken
+    // for an asset below the resource root.
+    std::string absolute = dir;
+    if (!dir.empty() && dir[0] != '/') {
+        std::error_code ec;
+        auto full = std::filesystem::absolute(dir, ec);
+        if (!ec) absolute = full.lexically_normal().string();
+    }
+    m_writablePath = withTrailingSlash(absolute);
     m_writableCreated = false;
 }
 

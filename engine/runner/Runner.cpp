@@ -88,7 +88,8 @@ Node* findNodeByTag(Node* root, int tag, int nth) {
 std::string runnerUsage(const std::string& program) {
     return "usage: " + program +
            " [--headless] [--script FILE|-] [--events] [--data-dir DIR] [--seed N] [--level N]\n"
-           "       [--play-answer N] [--lang CODE] [--resources DIR] [--seconds S] [--first-frame]\n";
+           "       [--play-answer N] [--lang CODE] [--resources DIR] [--seconds S] [--first-frame]\n"
+           "       [--exit-after-event TEXT]\n";
 }
 
 bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out, std::string& error) {
@@ -122,6 +123,13 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
         else if (a == "--data-dir") { if (!needValue(i, out.dataDir)) return false; }
         else if (a == "--lang") { if (!needValue(i, out.lang)) return false; }
         else if (a == "--resources") { if (!needValue(i, out.resources)) return false; }
+        else if (a == "--exit-after-event") {
+            if (!needValue(i, out.exitAfterEvent)) return false;
+            if (out.exitAfterEvent.empty()) {
+                error = "--exit-after-event needs an event text";
+                return false;
+            }
+        }
         else if (a == "--seed") {
             if (!needValue(i, v) || !toInt(a, v, n)) return false;
             out.seed = uint64_t(n);
@@ -150,12 +158,23 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
 
 Runner::Runner(RunnerOptions options, GameHooks hooks) : m_options(std::move(options)), m_hooks(std::move(hooks)) {}
 
-Runner::~Runner() = default;
+Runner::~Runner() {
+    // The sink points at this runner.
+    if (!m_options.exitAfterEvent.empty()) EventLog::setSink(nullptr);
+}
 
 bool Runner::setUp() {
     auto t0 = std::chrono::steady_clock::now();
     EventLog::setEnabled(m_options.events);
     EventLog::setClock([] { return Director::getInstance()->getGameSeconds(); });
+    if (!m_options.exitAfterEvent.empty()) {
+        // Matched on the line without its time, so "scene name=MainMenu" is exactly what --events would show.
+        EventLog::setSink([this](const std::string& line) {
+            size_t text = line.find(' ');
+            if (text != std::string::npos && line.compare(text + 1, m_options.exitAfterEvent.size(), m_options.exitAfterEvent) == 0)
+                m_awaitedEventSeen = true;
+        });
+    }
     if (!m_options.lang.empty()) Device::setLanguageOverride(m_options.lang);
     if (!m_options.resources.empty()) FileUtils::getInstance()->setResourceRoot(m_options.resources);
     if (!m_options.dataDir.empty()) FileUtils::getInstance()->setWritablePath(m_options.dataDir);
@@ -344,10 +363,7 @@ int Runner::loopHeadless() {
         stepFrames(1);
         ++frames;
         if (m_waitFrames > 0) --m_waitFrames;
-        if (frames == 1 && m_options.firstFrame) {
-            std::printf("first-frame %.3f ms\n", double(backend()->wallMicros() - m_startWallUs) / 1000.0);
-            break;
-        }
+        if (endsAtThisFrame()) break;
     }
     return m_failed ? 1 : 0;
 }
@@ -406,18 +422,26 @@ int Runner::loopWindow() {
         }
         if (stepped || !firstShown) {
             d->drawFrame();
-            if (!firstShown) {
-                firstShown = true;
-                if (m_options.firstFrame) {
-                    std::printf("first-frame %.3f ms\n", double(b->wallMicros() - m_startWallUs) / 1000.0);
-                    d->end();
-                }
-            }
+            firstShown = true;
+            if (endsAtThisFrame()) d->end();
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
     return m_failed ? 1 : 0;
+}
+
+bool Runner::endsAtThisFrame() {
+    bool awaiting = !m_options.exitAfterEvent.empty();
+    if (!m_options.firstFrame && !awaiting) return false;
+    if (awaiting && !m_awaitedEventSeen) return false;
+    if (m_options.firstFrame) {
+        // The game time tells how much of the wait was the game's own (a splash), not start-up cost.
+        std::printf("first-frame %.3f ms game %.3f s\n", double(backend()->wallMicros() - m_startWallUs) / 1000.0,
+                    Director::getInstance()->getGameSeconds());
+        std::fflush(stdout);
+    }
+    return true;
 }
 
 int Runner::run() {
@@ -436,6 +460,10 @@ int Runner::run() {
         }
     }
     int status = m_options.headless ? loopHeadless() : loopWindow();
+    if (!m_options.exitAfterEvent.empty() && !m_awaitedEventSeen) {
+        std::fprintf(stderr, "no event \"%s\" came before the run ended\n", m_options.exitAfterEvent.c_str());
+        status = 1;
+    }
     (void)d;
     HttpClient::getInstance()->shutdown();
     Director::reset();

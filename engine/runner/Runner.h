@@ -2,7 +2,9 @@
 //
 // Options: --headless, --script FILE (- for standard input), --events, --data-dir DIR, --seed N, --level N,
 // --play-answer N, --lang CODE, --resources DIR, --seconds S (headless time limit without a script),
-// --first-frame (print the wall time to the first presented frame and exit).
+// --first-frame (print the wall time to the first presented frame and exit), --exit-after-event TEXT (stop
+// after the first frame presented once an event line starting with TEXT was emitted, e.g. "scene name=MainMenu";
+// with --first-frame that is the frame whose time is printed).
 // The game supplies hooks for what only it knows (its first scene, opening a level, the answer replay).
 #pragma once
 
@@ -28,6 +30,7 @@ struct RunnerOptions {
     std::string resources;
     double seconds = -1;          // headless limit; default 10 s without a script
     bool firstFrame = false;
+    std::string exitAfterEvent;   // event text (without the time) to wait for; "" for none
     bool help = false;
 };
 
@@ -61,6 +64,7 @@ private:
     int loopWindow();
     bool runScriptUntilWait();                        // false when the script has ended
     void tapAt(double x, double y);
+    bool endsAtThisFrame();                           // --first-frame / --exit-after-event: stop after this frame
 
     RunnerOptions m_options;
     GameHooks m_hooks;
@@ -70,6 +74,7 @@ private:
     bool m_hasScript = false;
     bool m_failed = false;
     uint64_t m_startWallUs = 0;   // wall clock when set-up began
+    bool m_awaitedEventSeen = false;
 };
 
 // Drops every cached picture and frame (before the backend goes away at exit).
