@@ -293,6 +293,7 @@ TEST_F(FrameworkTest, BuyAnswerWithNineCoins_UnselectsTheBox_ChargesAndStoresNot
     EXPECT_EQ(puzzle->getGuidePartner(), nullptr);
     EXPECT_EQ(count("coins "), 0);
     EXPECT_EQ(count("replay-open"), 0);
+    EXPECT_EQ(count("dialog name=UIBuyGCoins"), 1);  // the player is offered ways to get coins
 }
 
 TEST_F(FrameworkTest, CoinLabel_FollowsTheBalance) {
