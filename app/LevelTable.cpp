@@ -2,15 +2,18 @@
 
 #include "puzzles/boards/Game10.h"
 #include "puzzles/classic/Game1.h"
+#include "puzzles/classic/Game12.h"
+#include "puzzles/classic/Game2.h"
+#include "puzzles/classic/Game3.h"
 
 // Index, chapter picture, and the puzzle class each row will build (named by class number, not index).
 const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/framex.png", nullptr},                 // 0: more games
     {"selectChapter/frame1.png", sceneOf<Game1>},          // 1: Game1
-    {"selectChapter/frame12.png", notBuiltYet},            // 2: Game12
+    {"selectChapter/frame12.png", sceneOf<Game12>},        // 2: Game12
     {"selectChapter/frame40.png", notBuiltYet},            // 3: Game40
-    {"selectChapter/frame2.png", notBuiltYet},             // 4: Game2
-    {"selectChapter/frame3.png", notBuiltYet},             // 5: Game3
+    {"selectChapter/frame2.png", sceneOf<Game2>},          // 4: Game2
+    {"selectChapter/frame3.png", sceneOf<Game3>},          // 5: Game3
     {"selectChapter/frame4.png", notBuiltYet},             // 6: Game4
     {"selectChapter/frame5.png", notBuiltYet},             // 7: Game5
     {"selectChapter/frame6.png", notBuiltYet},             // 8: Game6

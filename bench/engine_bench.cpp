@@ -1,17 +1,11 @@
-// Engine benchmarks: the cost of one fixed frame step and of one rendered frame of a busy scene.
-// `brinmoor_bench --short` runs every benchmark briefly (CI uses it so the program never rots).
+// Engine benchmarks on a synthetic busy scene: the cost of one fixed frame step and of one rendered frame with
+// no game code at all, to tell the engine's share of a level's figures from the level's own.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <vector>
-
+#include "bench/BenchGame.h"
 #include "engine/action/ActionComposite.h"
 #include "engine/action/ActionInterval.h"
-#include "engine/backend/Backend.h"
-#include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/director/Director.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/runner/Runner.h"
 #include "engine/scene/Scene.h"
 
 using namespace ferry;
@@ -31,45 +25,29 @@ Scene* busyScene() {
     return scene;
 }
 
-void setUpHeadless(bool draw) {
-    if (!backend()) setBackend(createHeadlessBackend({}));
-    if (auto* h = headlessBackend()) h->setAlwaysDraw(draw);
-    FileUtils::getInstance()->setResourceRoot(BRINMOOR_RESOURCE_DIR);
-    Director::getInstance()->runWithScene(busyScene());
+void setUpBusyScene(bool draw) {
+    bench::BenchGame::fresh();
+    bench::BenchGame::drawEveryFrame(draw);
+    Director::getInstance()->replaceScene(busyScene());
+    Director::getInstance()->stepFrame();
 }
 
-void BM_FrameStep(benchmark::State& state) {
-    setUpHeadless(false);
+void BM_EngineBusySceneStep(benchmark::State& state) {
+    setUpBusyScene(false);
     for (auto _ : state) Director::getInstance()->stepFrame();
-    Director::reset();
+    bench::BenchGame::fresh();
 }
-BENCHMARK(BM_FrameStep);
+BENCHMARK(BM_EngineBusySceneStep);
 
-void BM_RenderedFrame(benchmark::State& state) {
-    setUpHeadless(true);
+void BM_EngineBusySceneRendered(benchmark::State& state) {
+    setUpBusyScene(true);
     for (auto _ : state) {
         Director::getInstance()->stepFrame();
         Director::getInstance()->drawFrame();
     }
-    Director::reset();
-    if (auto* h = headlessBackend()) h->setAlwaysDraw(false);
+    bench::BenchGame::drawEveryFrame(false);
+    bench::BenchGame::fresh();
 }
-BENCHMARK(BM_RenderedFrame);
+BENCHMARK(BM_EngineBusySceneRendered);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    std::vector<char*> args;
-    static char shortTime[] = "--benchmark_min_time=0.01";
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--short") == 0) args.push_back(shortTime);
-        else args.push_back(argv[i]);
-    }
-    int n = int(args.size());
-    benchmark::Initialize(&n, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    releaseEngineCaches();
-    setBackend(nullptr);
-    return 0;
-}

@@ -40,6 +40,8 @@ constexpr double kTap = GameScr::kGuideTapDelay;
 constexpr WorkedAnswer kWorkedAnswers[] = {
     // 9 taps and 7 Go presses (3 s each) before the last tap, whose jump wins.
     {1, "Game1", kCountIn + 9 * kTap + 7 * 3 + 0.5},
+    // 15 taps and 7 Go presses (2.5 s each) before the last tap, whose landing wins.
+    {2, "Game12", kCountIn + 15 * kTap + 7 * 2.5 + 0.5},
     // 31 taps of 1.25 s before the last, whose 0.25 s run completes the swap.
     {12, "Game10", kCountIn + 31 * 1.25 + 0.25},
 };

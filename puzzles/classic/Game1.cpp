@@ -11,8 +11,8 @@
 #include "engine/action/OrbitCamera.h"
 #include "engine/base/EventLog.h"
 #include "engine/base/Log.h"
-#include "engine/text/Label.h"
 #include "engine/ui/LayoutReader.h"
+#include "framework/HelpCard.h"
 
 // ---------------------------------------------------------------------------------------------------------------
 // Constants
@@ -22,12 +22,7 @@ namespace {
 constexpr const char* kBackgroundLayout = "gameBG1/gameBG1.ExportJson";
 constexpr const char* kBoatBackPicture = "gameLayer/thuyen1_1.png";
 constexpr const char* kHelpPicture = "gameLayer/help_1.png";
-constexpr const char* kHelpFont = "fonts/architep.ttf";
-constexpr float kHelpFontSize = 40;
 constexpr ferry::Vec2 kHelpAt{640, 500};
-// The text wraps this far inside the card's edges on each side: wrapped to the full width, the longest line runs
-// into the card's frame.
-constexpr float kHelpTextInset = 40;
 
 constexpr int kBackgroundZ = 0;
 constexpr int kHelpZ = 2;
@@ -45,22 +40,6 @@ constexpr float kShrinkSeconds = 0.7f;
 bool sameSide(int a, int b) { return a * b > 0; }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------------------------
-// The puzzle's state: the three pieces and the boat, each knowing its side
-
-bool Game1Piece::initPiece(GameScr* game, const Setup& setup) {
-    // A missing picture still gives a piece (an empty box, logged by the sprite): the level stays playable.
-    if (!initWithFile(setup.picture)) return false;
-    m_game = game;
-    setTouchEnnable();
-    setTag(setup.tag);
-    setStatus(2);
-    setPosition(setup.right);
-    setPosRightOnLand(setup.right);
-    setPosLeftOnLand(setup.left);
-    return true;
-}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Rules
@@ -154,18 +133,11 @@ bool Game1::init() {
     m_boat->setFlippedX(true);
     addChild(m_boat, kBoatZ);
 
-    ferry::Sprite* card = ferry::Sprite::create(kHelpPicture);
-    card->setPosition(kHelpAt);
-    addChild(card, kHelpZ);
-    const ferry::Size& cardSize = card->getContentSize();
-    ferry::Size wrap(std::max(0.0f, cardSize.width - 2 * kHelpTextInset), 0);
-    ferry::Label* text = ferry::Label::createWithTTF(Common::getInstance()->getStringforKey(getIDAnswer()), kHelpFont,
-                                                     kHelpFontSize, wrap, ferry::TextHAlignment::CENTER);
-    text->setTextColor(ferry::Color4B(66, 66, 66, 255));
-    text->enableOutline(ferry::Color4B(255, 255, 255, 200), 4);
-    text->setPosition(cardSize.width / 2, cardSize.height / 2);
-    card->addChild(text);
-    m_helpPicture = card;
+    if (ferry::Sprite* card = HelpCard::create(kHelpPicture, getIDAnswer())) {
+        card->setPosition(kHelpAt);
+        addChild(card, kHelpZ);
+        m_helpPicture = card;
+    }
 
     initAutoDisPlayhelp();
     return true;

@@ -8,37 +8,16 @@
 #pragma once
 
 #include <cstdint>
-#include <new>
 #include <string>
 
+#include "framework/BankPiece.h"
 #include "framework/Boat.h"
 #include "framework/GameScr.h"
-#include "framework/Item.h"
 
-// What the three pieces share: a picture, a tag, a start on the right bank and a place on each bank. Each
-// piece adds only its own attack and vanishing animations.
-class Game1Piece : public Item {
-public:
-    struct Setup {
-        const char* picture;
-        int tag;
-        ferry::Vec2 right;   // start and right-bank place
-        ferry::Vec2 left;    // left-bank place
-    };
-
+// What the three pieces share beyond a BankPiece: the attack and vanishing animations they are made of. Each
+// piece adds only its own choice of them.
+class Game1Piece : public BankPiece {
 protected:
-    bool initPiece(GameScr* game, const Setup& setup);
-    // Allocates a piece of class P, runs its init(game), and hands it to the release pool (null on failure).
-    template <class P>
-    static P* createPiece(GameScr* game) {
-        P* piece = new (std::nothrow) P();
-        if (piece && piece->init(game)) {
-            piece->autorelease();
-            return piece;
-        }
-        delete piece;
-        return nullptr;
-    }
     // The straight run at the prey with a looping frame animation, both lasting as the attack does.
     void runAttack(const char* framePrefix, int firstFrame, int lastFrame, const ferry::Vec2& target);
     void runShrinkAway();   // a short pause, then shrinking to nothing

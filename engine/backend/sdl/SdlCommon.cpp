@@ -82,12 +82,13 @@ bool SdlBackendBase::savePng(const Image& image, const std::string& path) {
     return rc == 0;
 }
 
-TTF_Font* SdlBackendBase::font(const std::string& path, int size) {
-    auto key = std::make_pair(path, size);
+TTF_Font* SdlBackendBase::font(const std::string& path, int size, int outline) {
+    auto key = std::make_tuple(path, size, outline);
     auto it = m_fonts.find(key);
     if (it != m_fonts.end()) return it->second;
     TTF_Font* f = m_ttfReady ? TTF_OpenFont(path.c_str(), size) : nullptr;
     if (!f) logOnce("font:" + path, "cannot open font \"%s\": %s", path.c_str(), TTF_GetError());
+    else if (outline > 0) TTF_SetFontOutline(f, outline);
     m_fonts[key] = f;
     return f;
 }
@@ -173,9 +174,10 @@ void compositeOver(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
             float a = sa + da * (1 - sa);
             auto ch = [&](int shift) {
                 float sc = float((s >> shift) & 0xFF), dc = float((d >> shift) & 0xFF);
-                return uint32_t(std::lround((sc * sa + dc * da * (1 - sa)) / a)) & 0xFF;
+                // Non-negative, so adding a half and truncating rounds as lround does, without the call.
+                return uint32_t((sc * sa + dc * da * (1 - sa)) / a + 0.5f) & 0xFF;
             };
-            dp[dx] = (uint32_t(std::lround(a * 255)) << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+            dp[dx] = (uint32_t(a * 255 + 0.5f) << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
         }
     }
     SDL_UnlockSurface(dst);
@@ -189,7 +191,6 @@ bool SdlBackendBase::rasterizeText(const std::string& utf8, const TextStyle& sty
     if (utf8.empty()) return true;
     TTF_Font* f = font(style.fontFile, std::max(1, style.size));
     if (!f) return false;
-    TTF_SetFontOutline(f, 0);
     // Lines are broken and placed here, once, so that the fill and its outline always match: letting the
     // library wrap each pass would break the wider outline text at other places.
     std::vector<std::string> lines = breakLines(f, utf8, std::max(0, style.wrapWidth));
@@ -206,24 +207,23 @@ bool SdlBackendBase::rasterizeText(const std::string& utf8, const TextStyle& sty
         int room = widest - lineWidth;
         return style.align == TextAlign::Center ? room / 2 : style.align == TextAlign::Right ? room : 0;
     };
-    auto pass = [&](const Color4B& c, int outline) {
-        TTF_SetFontOutline(f, outline);
+    auto pass = [&](TTF_Font* pf, const Color4B& c, int outline) {
         SDL_Color col{c.r, c.g, c.b, c.a};
         for (size_t i = 0; i < lines.size(); ++i) {
             if (lines[i].empty()) continue;
-            SDL_Surface* s = TTF_RenderUTF8_Blended(f, lines[i].c_str(), col);
+            SDL_Surface* s = TTF_RenderUTF8_Blended(pf, lines[i].c_str(), col);
             if (!s) continue;
             SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
             SDL_FreeSurface(s);
             if (!argb) continue;
-            int x = lineX(textWidth(f, lines[i]) - 2 * outline);  // the outline pass is measured wider
+            int x = lineX(textWidth(pf, lines[i]) - 2 * outline);  // the outline pass is measured wider
             compositeOver(argb, canvas, x + (w - outline), int(i) * skip + (w - outline));
             SDL_FreeSurface(argb);
         }
-        TTF_SetFontOutline(f, 0);
     };
-    if (w > 0) pass(style.outlineColor, w);
-    pass(style.color, 0);
+    if (w > 0)
+        if (TTF_Font* outlined = font(style.fontFile, std::max(1, style.size), w)) pass(outlined, style.outlineColor, w);
+    pass(f, style.color, 0);
     bool ok = surfaceToImage(canvas, out);
     SDL_FreeSurface(canvas);
     return ok;

@@ -54,11 +54,13 @@ private:
         SDL_Texture* texture = nullptr;
     };
     SDL_Texture* textureFor(TextureId id);
-    TTF_Font* font(const std::string& path, int size);
+    // One font object per outline width: setting a font's outline empties its glyph cache, so a font that
+    // switched between outline and fill for every label would render every glyph from scratch each time.
+    TTF_Font* font(const std::string& path, int size, int outline = 0);
 
     std::unordered_map<TextureId, Tex> m_textures;
     TextureId m_nextTexture = 1;
-    std::map<std::pair<std::string, int>, TTF_Font*> m_fonts;
+    std::map<std::tuple<std::string, int, int>, TTF_Font*> m_fonts;   // path, size, outline
     std::vector<SDL_Vertex> m_scratch;
     Image m_lastFrame;
     bool m_ttfReady = false;

@@ -1,0 +1,151 @@
+// Start-up as a player meets it: the whole `brinmoor` process, from spawn to its first presented frame of the
+// main menu (the runner's --first-frame with --exit-after-event "scene name=MainMenu"), headless and in a window
+// on a private Xvfb. The menu comes after the splash, which by design lasts about 3 s of game time; headless
+// that time costs next to nothing, but a window shows it in real time, so the window's figure is judged on what
+// is left after the splash's own game time: the cost of starting, loading and drawing.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/BenchGame.h"
+#include "bench/BenchReport.h"
+#include "bench/Benchmarks.h"
+#include "bench/ChildProcess.h"
+
+namespace bench {
+namespace {
+
+constexpr double kHeadlessTargetMs = 50;
+constexpr double kWindowTargetMs = 250;
+constexpr double kChildTimeout = 30;
+
+std::unique_ptr<XServer> g_xserver;
+std::string g_xserverError;
+
+struct Launch {
+    double wallMs = -1;       // spawn to the line, seen from outside
+    double insideMs = -1;     // the program's own figure (from its set-up)
+    double gameSeconds = -1;  // game time at that frame
+};
+
+bool parseFirstFrame(const std::string& line, Launch& out) {
+    double ms = 0, game = 0;
+    if (std::sscanf(line.c_str(), "first-frame %lf ms game %lf s", &ms, &game) != 2) return false;
+    out.insideMs = ms;
+    out.gameSeconds = game;
+    return true;
+}
+
+bool launchOnce(bool window, bool menu, Launch& out, std::string& error) {
+    std::vector<std::string> argv = {BRINMOOR_BINARY, "--first-frame", "--data-dir",
+                                     BenchGame::scratchDir() + "/startup"};
+    if (!window) argv.push_back("--headless");
+    if (menu) {
+        argv.push_back("--exit-after-event");
+        argv.push_back("scene name=MainMenu");
+    }
+    EnvOverrides env = {{"SDL_AUDIODRIVER", "dummy"}};
+    if (window) {
+        env.push_back({"DISPLAY", g_xserver->display()});
+        env.push_back({"SDL_VIDEODRIVER", "x11"});
+        // The system's X11 and GL libraries keep allocations to the end; leak checks stay for our own runs.
+        env.push_back({"ASAN_OPTIONS", "detect_leaks=0"});
+    }
+    ChildRun run = runChild(argv, env, "first-frame ", kChildTimeout);
+    if (!run.started || run.timedOut || run.status != 0 || !parseFirstFrame(run.markedLine, out)) {
+        error = run.timedOut ? "timed out" : fmt("exit status %d: %.200s", run.status, run.output.c_str());
+        return false;
+    }
+    out.wallMs = run.secondsToMark * 1000;
+    return true;
+}
+
+// Runs the launch once untimed (cold caches, the first settings file) and then once per iteration.
+bool measure(benchmark::State& state, bool window, bool menu, std::vector<Launch>& launches, std::string& error) {
+    Launch warm;
+    if (!launchOnce(window, menu, warm, error)) return false;
+    for (auto _ : state) {
+        Launch l;
+        if (!launchOnce(window, menu, l, error)) return false;
+        launches.push_back(l);
+        state.SetIterationTime(l.wallMs / 1000);
+    }
+    return true;
+}
+
+double median(const std::vector<Launch>& launches, double Launch::*field) {
+    std::vector<double> v;
+    for (const Launch& l : launches) v.push_back(l.*field);
+    return percentile(v, 50);
+}
+
+void headlessMenu(benchmark::State& state) {
+    std::vector<Launch> launches;
+    std::string error;
+    const char* what = "start-up headless, spawn to first menu frame";
+    if (!measure(state, false, true, launches, error)) {
+        BenchReport::get().fault(std::string(what) + ": " + error);
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    double wall = median(launches, &Launch::wallMs);
+    state.counters["inside_ms"] = median(launches, &Launch::insideMs);
+    BenchReport::get().atMost(what,
+                              fmt("%.1f ms (%.1f ms of it inside, %.3f s of game time)", wall,
+                                  median(launches, &Launch::insideMs), median(launches, &Launch::gameSeconds)),
+                              wall, kHeadlessTargetMs, fmt("< %.0f ms", kHeadlessTargetMs));
+}
+
+bool haveXServer(std::string& error) {
+    if (!g_xserver && g_xserverError.empty()) {
+        auto server = std::make_unique<XServer>();
+        if (server->start(g_xserverError)) g_xserver = std::move(server);
+    }
+    error = g_xserverError;
+    return g_xserver != nullptr;
+}
+
+void windowStartup(benchmark::State& state, bool menu) {
+    const std::string what = menu ? "start-up in a window, first menu frame less the splash"
+                                  : "start-up in a window, spawn to first frame";
+    const std::string target = fmt("< %.0f ms", kWindowTargetMs);
+    std::string error;
+    std::vector<Launch> launches;
+    // A machine without Xvfb, or whose X server or GL will not start, cannot say how fast a window opens: that
+    // is reported, not counted as a broken benchmark.
+    if (!haveXServer(error) || !measure(state, true, menu, launches, error)) {
+        BenchReport::get().notMeasured(what, target, error);
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    double wall = median(launches, &Launch::wallMs);
+    double splashMs = median(launches, &Launch::gameSeconds) * 1000;
+    double judged = menu ? wall - splashMs : wall;
+    std::string value = menu ? fmt("%.1f ms (%.1f ms wall, %.0f ms of it the splash's game time)", judged, wall, splashMs)
+                             : fmt("%.1f ms (%.1f ms of it inside)", wall, median(launches, &Launch::insideMs));
+    BenchReport::get().atMost(what, value, judged, kWindowTargetMs, target);
+}
+
+}  // namespace
+
+void registerStartupBenchmarks(bool shortRun) {
+    benchmark::RegisterBenchmark("Startup/HeadlessFirstMenuFrame", headlessMenu)
+        ->Iterations(shortRun ? 1 : 10)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Startup/WindowFirstFrame", [](benchmark::State& s) { windowStartup(s, false); })
+        ->Iterations(shortRun ? 1 : 5)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Startup/WindowFirstMenuFrame", [](benchmark::State& s) { windowStartup(s, true); })
+        ->Iterations(shortRun ? 1 : 5)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+void stopStartupServers() { g_xserver.reset(); }
+
+}  // namespace bench

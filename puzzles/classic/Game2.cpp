@@ -1,0 +1,236 @@
+#include "puzzles/classic/Game2.h"
+
+#include <string>
+
+#include "app/Common.h"
+#include "engine/action/ActionComposite.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/action/Animate.h"
+#include "engine/base/EventLog.h"
+#include "engine/base/Log.h"
+#include "engine/ui/LayoutReader.h"
+#include "framework/HelpCard.h"
+
+// ---------------------------------------------------------------------------------------------------------------
+// Constants
+
+namespace {
+
+constexpr const char* kBackgroundLayout = "gameBG1/gameBG1.ExportJson";
+constexpr const char* kBoatBackPicture = "gameLayer/thuyen2_1.png";
+constexpr const char* kMonkPicture = "gameLayer/nhasu.png";
+constexpr const char* kTribesmanPicture = "gameLayer/thodan0.png";
+constexpr const char* kHelpPicture = "gameLayer/help_2.png";
+constexpr ferry::Vec2 kHelpAt{640, 475};
+
+constexpr int kBackgroundZ = 0;
+constexpr int kHelpZ = 2;
+constexpr int kBoatBackZ = 3;
+constexpr int kPieceZ = 4;
+constexpr int kBoatZ = 5;
+
+constexpr float kPieceY = 290;
+constexpr float kMonkRightX = 1000, kMonkLeftX = 280, kMonkGap = 140.0f / 3;
+constexpr float kTribesmanRightX = 1140, kTribesmanLeftX = 140, kTribesmanGap = 160.0f / 3;
+
+constexpr float kDanceFrameSeconds = 0.2f;
+constexpr float kLeapSeconds = 1;
+constexpr float kLeapHeight = 150;
+constexpr float kPuffDelay = 0.3f;
+constexpr float kPuffFrameSeconds = 0.12f;
+constexpr float kVanishSeconds = 0.2f;
+
+// Right counts status above 0, left everything else: a rider has its side's sign, the boat's side.
+bool onSide(int status, int side) { return side > 0 ? status > 0 : status <= 0; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// The puzzle's state: six pieces and the boat, each knowing its side
+
+BankPiece::Setup Cannibals::setupFor(int n) {
+    return {kMonkPicture, kFirstTag + n, {kMonkRightX + kMonkGap * float(n), kPieceY},
+            {kMonkLeftX - kMonkGap * float(n), kPieceY}};
+}
+
+BankPiece::Setup Missionaries::setupFor(int n) {
+    return {kTribesmanPicture, kFirstTag + n, {kTribesmanRightX + kTribesmanGap * float(n), kPieceY},
+            {kTribesmanLeftX - kTribesmanGap * float(n), kPieceY}};
+}
+
+bool Game2::isMonk(const Item* piece) {
+    return piece && piece->getTag() >= Cannibals::kFirstTag && piece->getTag() <= Cannibals::kLastTag;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Rules
+
+bool Game2::checkFocusForItem(Item* item) {
+    if (!item || m_finished || !m_canGo || !m_readyToTouch) return false;
+    // On the bank or aboard, the piece must be on the boat's side.
+    if (m_boat->getStatus() * item->getStatus() < 0) return false;
+    if (m_boat->isFullWithout(item)) return false;
+    m_readyToTouch = false;
+    return true;
+}
+
+void Game2::processWhenJumpFinish(Item* item) {
+    int status = item ? item->getStatus() : 0;
+    if (status == 1 || status == -1) m_boat->takeSeat(item);
+    else if (status == 2 || status == -2) m_boat->leaveSeat(item);
+    checkWin();
+    m_readyToTouch = true;
+}
+
+void Game2::processWhenBoatGoBegan() {
+    m_boat->arrive();
+    // Judged on arrival: the riders now stand with the far bank.
+    checkWin();
+}
+
+void Game2::processWhenBoatGoFinish() { m_canGo = true; }
+
+void Game2::checkWin() {
+    if (m_finished) return;
+    int monks[2] = {0, 0}, tribesmen[2] = {0, 0};   // [0] the right side, [1] the left
+    for (const ferry::RefPtr<Item>& piece : m_pieces) {
+        int at = onSide(piece->getStatus(), 1) ? 0 : 1;
+        (isMonk(piece.get()) ? monks : tribesmen)[at]++;
+    }
+    if (monks[0] + tribesmen[0] == 0) {
+        // The last riders need not land: reaching the left bank is enough.
+        m_finished = true;
+        runEffectWin();
+    } else if (monks[0] > 0 && monks[0] < tribesmen[0]) {
+        attackMonks(1);
+    } else if (monks[1] > 0 && monks[1] < tribesmen[1]) {
+        attackMonks(-1);
+    }
+}
+
+void Game2::attackMonks(int side) {
+    std::vector<Item*> victims;
+    for (const ferry::RefPtr<Item>& piece : m_pieces) {
+        if (!isMonk(piece.get()) || !onSide(piece->getStatus(), side)) continue;
+        piece->destroy();
+        victims.push_back(piece.get());
+    }
+    size_t next = 0;
+    for (const ferry::RefPtr<Item>& piece : m_pieces) {
+        if (next == victims.size()) break;
+        if (isMonk(piece.get()) || !onSide(piece->getStatus(), side)) continue;
+        Item* victim = victims[next++];
+        // The event log says who attacked whom: the loss line alone does not tell the bank or the pairs.
+        if (!m_isGuide) {
+            ferry::EventLog::emit("attack", {{"tag", std::to_string(piece->getTag())},
+                                             {"target", std::to_string(victim->getTag())}});
+        }
+        piece->attack(victim->getPosition());
+    }
+    m_finished = true;
+    runAction(ferry::Sequence::create(ferry::DelayTime::create(kLossDelay),
+                                      ferry::CallFunc::create([this] { disPlayGameOver(); })));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Building the scene
+
+bool Game2::init() {
+    if (!GameScr::init()) return false;
+
+    // The reader logs a missing or malformed layout; the river is then plain, and the level still plays.
+    if (ferry::Node* background = ferry::ui::LayoutReader::widgetFromFile(kBackgroundLayout))
+        addChild(background, kBackgroundZ);
+
+    if (ferry::Sprite* card = HelpCard::create(kHelpPicture, getIDAnswer())) {
+        card->setPosition(kHelpAt);
+        addChild(card, kHelpZ);
+        m_helpPicture = card;
+    }
+    initAutoDisPlayhelp();
+
+    ferry::Sprite* back = ferry::Sprite::create(kBoatBackPicture);
+    m_boat = Boat2::create(back);
+    if (!m_boat) return false;
+    back->setPosition(kBoatRight);
+    addChild(back, kBoatBackZ);
+    m_boat->setPosition(kBoatRight);
+    addChild(m_boat, kBoatZ);
+
+    for (int n = 0; n < 3; ++n) m_pieces.emplace_back(Cannibals::create(this, n));
+    for (int n = 0; n < 3; ++n) m_pieces.emplace_back(Missionaries::create(this, n));
+    for (const ferry::RefPtr<Item>& piece : m_pieces) {
+        if (!piece) {
+            ferry::log("Game2: a piece could not be built; the level is not opened");
+            return false;
+        }
+        addChild(piece.get(), kPieceZ);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Touch to move
+
+ferry::Vec2 Game2::getPostionBoat() { return m_boat ? m_boat->seatPoint(kSeatDrop) : ferry::Vec2(); }
+
+bool Game2::processBTGo() {
+    // Nobody to row: the press is ignored and Go stays available.
+    if (m_boat->isEmpty()) return false;
+    if (!GameScr::processBTGo()) return false;
+    float across = m_boat->getPositionX() > 640 ? -kRiverWidth : kRiverWidth;
+    m_boat->runAction(ferry::MoveBy::create(kCrossSeconds, ferry::Vec2(across, 0)));
+    runAction(ferry::Sequence::create(ferry::DelayTime::create(kCrossSeconds), ferry::CallFunc::create([this] {
+                                          processWhenBoatGoBegan();
+                                          processWhenBoatGoFinish();
+                                      })));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Animation
+
+void Missionaries::attack(const ferry::Vec2& target) {
+    stopAllActions();
+    runAction(ferry::RepeatForever::create(
+        Common::getInstance()->createAnimation("gameLayer/thodan", 0, 3, kDanceFrameSeconds)));
+    runAction(ferry::JumpTo::create(kLeapSeconds, target, kLeapHeight, 1));
+}
+
+void Cannibals::destroy() {
+    runAction(ferry::Sequence::create(ferry::DelayTime::create(kPuffDelay),
+                                      Common::getInstance()->createAnimation("gameLayer/buzz", 1, 5, kPuffFrameSeconds),
+                                      ferry::ScaleBy::create(kVanishSeconds, 0)));
+}
+
+void Game2::disPlayGameOver() {
+    for (const ferry::RefPtr<Item>& piece : m_pieces) {
+        piece->stopAllActions();
+        piece->setOpacity(kEndOpacity);
+    }
+    GameScr::runEffectLoss();
+}
+
+void Game2::runEffectWin() {
+    GameScr::runEffectWin();
+    for (const ferry::RefPtr<Item>& piece : m_pieces) {
+        piece->stopAllActions();
+        piece->setOpacity(kEndOpacity);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Worked answer: two tribesmen over and ferrying back and forth until the three stand left, then two monks with
+// the boat coming back for a tribesman, and so on: pieces by list position, 0 to 2 the monks, 3 to 5 the
+// tribesmen.
+
+void Game2::initActionGuideGame() {
+    constexpr float kGo = 2.5f;   // longer than the 2 s crossing
+    constexpr int kSteps[] = {5, 4, -1, 5, -1, 3, -1, 4, -1, 3, 2, 1, -1, 2, 5, -1, 5, 0, -1, 0, 1, 4, -1,
+                              3, -1, 3, -1, 5, -1};   // -1 is Go
+    for (int step : kSteps) {
+        if (step < 0) createFuncGuideTouchGo(kGo);
+        else createFuncGuideTouchItem(m_pieces[size_t(step)].get());
+    }
+}

@@ -1,0 +1,274 @@
+#include "puzzles/classic/Game3.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "engine/action/ActionComposite.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/action/OrbitCamera.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Sprite.h"
+#include "engine/text/Label.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/LayoutReader.h"
+#include "framework/CounterPlaque.h"
+#include "framework/HelpCard.h"
+
+// ---------------------------------------------------------------------------------------------------------------
+// Constants
+
+namespace {
+
+constexpr const char* kBackgroundLayout = "gameBG1/gameBG1.ExportJson";
+constexpr const char* kBoatBackPicture = "gameLayer/thuyen2_1.png";
+constexpr const char* kPersonPictures = "gameLayer/c%d.png";
+constexpr const char* kHelpPicture = "gameLayer/help_3.png";
+constexpr const char* kTimeLinePicture = "gameLayer/time_line.png";
+constexpr const char* kTimeKey = "updateTime";
+constexpr ferry::Vec2 kHelpAt{640, 415};
+
+constexpr int kBackgroundZ = 0;
+constexpr int kBoatBackZ = 3;
+constexpr int kPieceZ = 4;
+constexpr int kBoatZ = 5;
+// Under the controls' layout (z 6): Go covers the ends of the line, and the end overlay dims the plaque.
+constexpr int kTimeLineZ = 5;
+constexpr int kPlaqueZ = 5;
+// Above the pieces and the boat: the rules are read before the first move.
+constexpr int kHelpZ = 6;
+
+constexpr float kPersonY = 320;
+constexpr float kRightX0 = 950, kLeftX0 = 330, kPersonGap = 60;   // person n stands at x0 +/- 60 n
+// The badge on each person's shirt, in the piece's space: the pictures draw it there (the taller the person,
+// the higher the shirt).
+constexpr float kBadgeY[Item3::kCount] = {87, 113, 131, 139, 129};
+constexpr const char* kBadgeFont = "fonts/architep.ttf";
+constexpr float kBadgeFontSize = 24, kBadgeFontSizeTwoDigits = 20;
+
+// Where a layout widget is in the level layer's space (the layout root may be moved by its file).
+ferry::Vec2 positionIn(const ferry::Node* layer, const ferry::Node* widget) {
+    const ferry::Node* parent = widget->getParent();
+    if (!parent) return widget->getPosition();
+    return layer->convertToNodeSpace(parent->convertToWorldSpace(widget->getPosition()));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// The puzzle's state: five people and the boat, each knowing its side, and the budget
+
+bool Item3::init(GameScr* game, int n) {
+    if (n < 1 || n > kCount) return false;
+    std::string picture = ferry::format(kPersonPictures, n);
+    Setup setup{picture.c_str(), kTagBase + n, {kRightX0 + kPersonGap * float(n), kPersonY},
+                {kLeftX0 - kPersonGap * float(n), kPersonY}};
+    if (!initPiece(game, setup)) return false;
+    // Dimmed with the person at the end of the level.
+    setCascadeOpacityEnabled(true);
+    m_timeMove = kTimes[n - 1];
+    m_shirtNumber = ferry::Label::createWithTTF(ferry::format("%d", m_timeMove), kBadgeFont,
+                                                m_timeMove < 10 ? kBadgeFontSize : kBadgeFontSizeTwoDigits);
+    m_shirtNumber->setTextColor(ferry::Color4B(74, 52, 38, 255));
+    m_shirtNumber->setPosition(getContentSize().width / 2, kBadgeY[n - 1]);
+    addChild(m_shirtNumber);
+    return true;
+}
+
+int Item3::getTimeMove() { return m_timeMove; }
+
+void Item3::setTimeMove(int units) {
+    m_timeMove = units;
+    if (m_shirtNumber) m_shirtNumber->setString(ferry::format("%d", units));
+}
+
+void Item3::turnAbout(float seconds, float fromAngle, float byAngle) {
+    runAction(ferry::OrbitCamera::create(seconds, 1, 0, fromAngle, byAngle, 0, 0));
+    // Turned by the same angle inside the turning picture, the badge is scaled by cos^2: never mirrored.
+    if (m_shirtNumber) m_shirtNumber->runAction(ferry::OrbitCamera::create(seconds, 1, 0, fromAngle, byAngle, 0, 0));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Rules
+
+bool Game3::checkFocusForItem(Item* item) {
+    if (!item || m_finished || !m_canGo || !m_readyToTouch) return false;
+    if (m_boat->getStatus() * item->getStatus() < 0) return false;
+    if (m_boat->isFullWithout(item)) return false;
+    m_readyToTouch = false;
+    return true;
+}
+
+void Game3::processWhenJumpFinish(Item* item) {
+    int status = item ? item->getStatus() : 0;
+    if (status == 1 || status == -1) {
+        m_boat->takeSeat(item);
+    } else if (status == 2 || status == -2) {
+        // Turned about, the person faces the river from its new place.
+        float from = status == 2 ? -180 : 0;
+        float by = status == 2 ? -180 : 180;
+        if (auto* person = dynamic_cast<Item3*>(item)) person->turnAbout(kTurnSeconds, from, by);
+        m_boat->leaveSeat(item);
+    }
+    checkWin();
+    m_readyToTouch = true;
+}
+
+void Game3::processWhenBoatGoBegan() {
+    // Out of time mid-river: the boat stays where it stopped, and its later arrival changes nothing.
+    if (m_finished) return;
+    m_boat->arrive();
+    checkWin();
+}
+
+void Game3::processWhenBoatGoFinish() { m_canGo = true; }
+
+void Game3::checkWin() {
+    if (m_finished || m_timeLeft < 0) return;
+    for (const ferry::RefPtr<Item3>& piece : m_pieces)
+        if (piece->getStatus() >= 0) return;
+    m_finished = true;
+    runEffectWin();
+}
+
+void Game3::startScheduleUpdateTime(int units) {
+    m_crossTicks = units;
+    schedule([this](float dt) { updateTime(dt); }, 1.0f, kTimeKey);
+}
+
+void Game3::updateTime(float) {
+    --m_crossTicks;
+    --m_timeLeft;
+    if (m_timeLabel) m_timeLabel->setString(ferry::format("%d", m_timeLeft));
+    if (m_crossTicks <= 0) unschedule(kTimeKey);
+    // The arrival of this same second was judged first (actions run before timers in a frame): a crossing that
+    // spends the last unit and brings everybody over has won, and the spent budget is no loss.
+    if (m_finished) {
+        unschedule(kTimeKey);
+        return;
+    }
+    if (m_timeLeft <= 0) {
+        disPlayGameOver();
+        unschedule(kTimeKey);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Building the scene
+
+bool Game3::init() {
+    if (!GameScr::init()) return false;
+
+    if (ferry::Node* background = ferry::ui::LayoutReader::widgetFromFile(kBackgroundLayout))
+        addChild(background, kBackgroundZ);
+
+    if (ferry::Sprite* card = HelpCard::create(kHelpPicture, getIDAnswer())) {
+        card->setPosition(kHelpAt);
+        addChild(card, kHelpZ);
+        m_helpPicture = card;
+    }
+    initAutoDisPlayhelp();
+
+    ferry::Sprite* back = ferry::Sprite::create(kBoatBackPicture);
+    m_boat = Boat2::create(back);
+    if (!m_boat) return false;
+    back->setPosition(kBoatRight);
+    addChild(back, kBoatBackZ);
+    m_boat->setPosition(kBoatRight);
+    addChild(m_boat, kBoatZ);
+
+    for (int n = 1; n <= Item3::kCount; ++n) {
+        Item3* piece = Item3::create(this, n);
+        if (!piece) {
+            ferry::log("Game3: person %d could not be built; the level is not opened", n);
+            return false;
+        }
+        m_pieces.emplace_back(piece);
+        addChild(piece, kPieceZ);
+    }
+
+    // Go steps aside for the budget: the line runs from Go to the plaque, centred where Go was.
+    m_timeLeft = kBudget;
+    ferry::Vec2 goAt = positionIn(this, m_btGo);
+    m_btGo->setPositionX(m_btGo->getPositionX() - kGoShift);
+    ferry::Sprite* line = ferry::Sprite::create(kTimeLinePicture);
+    line->setPosition(goAt);
+    addChild(line, kTimeLineZ);
+    CounterPlaque* plaque = CounterPlaque::create(m_timeLeft);
+    if (!plaque) return false;
+    plaque->setPosition(goAt + ferry::Vec2(kGoShift, 0));
+    addChild(plaque, kPlaqueZ);
+    m_timeLabel = plaque->getLabel();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Touch to move
+
+ferry::Vec2 Game3::getPostionBoat() { return m_boat ? m_boat->seatPoint(kSeatDrop) : ferry::Vec2(); }
+
+bool Game3::processBTGo() {
+    // Nobody to row: the press is ignored and Go stays available.
+    if (m_boat->isEmpty()) return false;
+    if (!GameScr::processBTGo()) return false;
+    // The slower rider sets the pace.
+    int units = 0;
+    for (Item* rider : {m_boat->getItem1OnBoat(), m_boat->getItem2OnBoat()})
+        if (auto* person = dynamic_cast<Item3*>(rider)) units = std::max(units, person->getTimeMove());
+    float seconds = float(units);
+    float across = m_boat->getPositionX() > 640 ? -kRiverWidth : kRiverWidth;
+    m_boat->runAction(ferry::MoveBy::create(seconds, ferry::Vec2(across, 0)));
+    runAction(ferry::Sequence::create(ferry::DelayTime::create(seconds), ferry::CallFunc::create([this] {
+                                          processWhenBoatGoBegan();
+                                          processWhenBoatGoFinish();
+                                      })));
+    startScheduleUpdateTime(units);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Animation
+
+void Game3::disPlayGameOver() { runEffectLoss(); }
+
+void Game3::runEffectLoss() {
+    m_finished = true;
+    for (const ferry::RefPtr<Item3>& piece : m_pieces) piece->setOpacity(kEndOpacity);
+    // Frozen where it is: mid-river when the budget ran out during a crossing.
+    m_boat->stopZOAllAction();
+    GameScr::runEffectLoss();
+}
+
+void Game3::runEffectWin() {
+    for (const ferry::RefPtr<Item3>& piece : m_pieces) piece->setOpacity(kEndOpacity);
+    m_boat->stopZOAllAction();
+    GameScr::runEffectWin();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Worked answer: the two fastest over and the 1 back; the two slowest over together and the 3 back; the two
+// fastest over, the 1 back, and the 1 with the 6: 3 + 1 + 12 + 3 + 3 + 1 + 6 = 29 units. People by n - 1.
+
+void Game3::initActionGuideGame() {
+    // A Go step waits half a second longer than its crossing.
+    auto tap = [this](int i) { createFuncGuideTouchItem(m_pieces[size_t(i)].get()); };
+    tap(0);
+    tap(1);
+    createFuncGuideTouchGo(3.5f);
+    tap(1);
+    createFuncGuideTouchGo(1.5f);
+    tap(0);
+    tap(3);
+    tap(4);
+    createFuncGuideTouchGo(12.5f);
+    tap(3);
+    tap(4);
+    tap(1);
+    createFuncGuideTouchGo(3.5f);
+    tap(0);
+    createFuncGuideTouchGo(3.5f);
+    tap(1);
+    createFuncGuideTouchGo(1.5f);
+    tap(2);
+    createFuncGuideTouchGo(6.5f);
+}
