@@ -73,6 +73,9 @@ public:
 
     // Drawing, in design units. A frame is begin, any number of draws, end.
     virtual TextureId createTexture(const Image& image) = 0;
+    // A texture from a picture file: its size now, its pixels whenever the backend needs them (headless decodes
+    // only for a frame that is drawn). 0 when the file is not a readable picture.
+    virtual TextureId loadTextureFile(const std::string& path, int& width, int& height);
     virtual void destroyTexture(TextureId id) = 0;
     virtual bool wantsFrame() const = 0;   // headless draws only when a capture is pending
     virtual void beginFrame(const Color4B& clear) = 0;

@@ -20,6 +20,21 @@ Texture2D* Texture2D::createWithImage(const Image& image, const std::string& key
     return t;
 }
 
+Texture2D* Texture2D::createWithTexture(TextureId id, int width, int height, const std::string& key) {
+    if (!id || width <= 0 || height <= 0) return nullptr;
+    Texture2D* t = new (std::nothrow) Texture2D();
+    if (!t) {
+        if (backend()) backend()->destroyTexture(id);
+        return nullptr;
+    }
+    t->m_id = id;
+    t->m_width = width;
+    t->m_height = height;
+    t->m_key = key;
+    t->autorelease();
+    return t;
+}
+
 Texture2D::~Texture2D() {
     if (m_id && backend()) backend()->destroyTexture(m_id);
 }
@@ -39,12 +54,13 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     if (fileName.empty()) return nullptr;
     if (Texture2D* t = getTextureForKey(fileName)) return t;
     std::string path = FileUtils::getInstance()->fullPathForFilename(fileName);
-    Image image;
-    if (path.empty() || !backend() || !backend()->decodeImageFile(path, image)) {
+    int width = 0, height = 0;
+    TextureId id = path.empty() || !backend() ? 0 : backend()->loadTextureFile(path, width, height);
+    if (!id) {
         logOnce("picture:" + fileName, "missing or unreadable picture \"%s\"", fileName.c_str());
         return nullptr;
     }
-    Texture2D* t = Texture2D::createWithImage(image, fileName);
+    Texture2D* t = Texture2D::createWithTexture(id, width, height, fileName);
     if (!t) return nullptr;
     t->retain();
     m_textures.emplace_back(fileName, t);

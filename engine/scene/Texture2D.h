@@ -12,6 +12,8 @@ class Texture2D : public Ref {
 public:
     // Takes the pixels to the backend; null when the image is invalid.
     static Texture2D* createWithImage(const Image& image, const std::string& key);
+    // Takes over a texture the backend already holds.
+    static Texture2D* createWithTexture(TextureId id, int width, int height, const std::string& key);
     ~Texture2D() override;
     TextureId getId() const { return m_id; }
     Size getContentSize() const { return Size(float(m_width), float(m_height)); }

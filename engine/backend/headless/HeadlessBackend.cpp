@@ -40,6 +40,12 @@ uint64_t HeadlessBackend::wallMicros() {
     return uint64_t(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+TextureId HeadlessBackend::loadTextureFile(const std::string& path, int& width, int& height) {
+    // Most headless frames are never drawn: read the size from the header and decode when a frame is.
+    if (readImageSize(path, width, height)) return addFileTexture(path);
+    return Backend::loadTextureFile(path, width, height);
+}
+
 int HeadlessBackend::loadSound(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     if (!f) {

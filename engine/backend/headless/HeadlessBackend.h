@@ -26,6 +26,7 @@ public:
     Size windowSize() const override { return m_design; }
     void queueEvent(const InputEvent& e) { m_queued.push_back(e); }
 
+    TextureId loadTextureFile(const std::string& path, int& width, int& height) override;
     int loadSound(const std::string& path) override;
     void playSound(int id) override;
     void pauseAllSounds() override { m_soundsPaused = true; }

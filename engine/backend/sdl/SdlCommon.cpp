@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -243,10 +244,57 @@ void SdlBackendBase::destroyTexture(TextureId id) {
     m_textures.erase(it);
 }
 
+TextureId SdlBackendBase::addFileTexture(const std::string& path) {
+    TextureId id = m_nextTexture++;
+    m_textures[id].file = path;
+    return id;
+}
+
+bool SdlBackendBase::readImageSize(const std::string& path, int& width, int& height) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    uint8_t buf[65536];
+    size_t n = std::fread(buf, 1, sizeof buf, f);
+    std::fclose(f);
+    auto be16 = [&](size_t at) { return int(buf[at]) << 8 | int(buf[at + 1]); };
+    auto be32 = [&](size_t at) { return int64_t(be16(at)) << 16 | be16(at + 2); };
+    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (n >= 24 && std::memcmp(buf, kPng, 8) == 0 && std::memcmp(buf + 12, "IHDR", 4) == 0) {
+        int64_t w = be32(16), h = be32(20);
+        if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
+        width = int(w);
+        height = int(h);
+        return true;
+    }
+    if (n >= 4 && buf[0] == 0xFF && buf[1] == 0xD8) {
+        size_t at = 2;
+        while (at + 4 <= n) {
+            if (buf[at] != 0xFF) return false;
+            uint8_t marker = buf[at + 1];
+            if (marker == 0xFF) { ++at; continue; }
+            int length = be16(at + 2);
+            bool frame = (marker >= 0xC0 && marker <= 0xCF) && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (frame) {
+                if (at + 9 > n) return false;
+                height = be16(at + 5);
+                width = be16(at + 7);
+                return width > 0 && height > 0;
+            }
+            if (length < 2) return false;
+            at += 2 + size_t(length);
+        }
+    }
+    return false;
+}
+
 SDL_Texture* SdlBackendBase::textureFor(TextureId id) {
     auto it = m_textures.find(id);
     if (it == m_textures.end()) return nullptr;
     Tex& t = it->second;
+    if (!t.texture && !t.file.empty()) {
+        if (!decodeImageFile(t.file, t.pixels)) logOnce("draw:" + t.file, "cannot decode picture \"%s\"", t.file.c_str());
+        t.file.clear();
+    }
     if (!t.texture && m_renderer && t.pixels.valid()) {
         t.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, t.pixels.width,
                                       t.pixels.height);

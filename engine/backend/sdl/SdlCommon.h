@@ -43,6 +43,10 @@ protected:
     virtual void present() = 0;
     Size outputPixels() const;
     static bool surfaceToImage(SDL_Surface* surface, Image& out);
+    // A texture whose pixels are decoded from `path` the first time it is drawn.
+    TextureId addFileTexture(const std::string& path);
+    // Width and height from a PNG or JPEG header, without decoding; false for other or broken files.
+    static bool readImageSize(const std::string& path, int& width, int& height);
 
     SDL_Renderer* m_renderer = nullptr;
     Size m_design{1280, 800};
@@ -51,6 +55,7 @@ protected:
 private:
     struct Tex {
         Image pixels;               // kept until first drawn (headless rarely draws)
+        std::string file;           // or decoded from this file when first drawn
         SDL_Texture* texture = nullptr;
     };
     SDL_Texture* textureFor(TextureId id);
