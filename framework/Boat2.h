@@ -1,5 +1,5 @@
 // Boat2: the two-seat boat of the crossings whose passengers row (monks and tribesmen, the timed crossing, the
-// family, the couples, the men and their money). Like the one-seat Boat it is the front half of the boat, drawn
+// mother and her children, the family, the couples, the men and their money). Like the one-seat Boat it is the front half of the boat, drawn
 // above its passengers, with the rear half a separate sprite below them; every action given to the boat is
 // copied to the rear half and to each passenger, so one call moves the boat with its load.
 //

@@ -42,6 +42,10 @@ constexpr WorkedAnswer kWorkedAnswers[] = {
     {1, "Game1", kCountIn + 9 * kTap + 7 * 3 + 0.5},
     // 15 taps and 7 Go presses (2.5 s each) before the last tap, whose landing wins.
     {2, "Game12", kCountIn + 15 * kTap + 7 * 2.5 + 0.5},
+    // 18 taps and 10 Go presses (2.5 s each) before the last Go, whose 2 s crossing wins on arrival.
+    {4, "Game2", kCountIn + 18 * kTap + 10 * 2.5 + 2},
+    // 12 taps and six Go presses (each its crossing and 0.5 s: 26 s) before the last Go, whose 6 s crossing wins.
+    {5, "Game3", kCountIn + 12 * kTap + 26 + 6},
     // 31 taps of 1.25 s before the last, whose 0.25 s run completes the swap.
     {12, "Game10", kCountIn + 31 * 1.25 + 0.25},
 };

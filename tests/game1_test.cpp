@@ -3,25 +3,16 @@
 // and when, the boat frozen mid-river, the refused taps, the win as the last jump lands.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Common.h"
-#include "coins/BuyGCoins.h"
-#include "engine/base/EventLog.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/UserDefault.h"
-#include "engine/runner/Runner.h"
 #include "engine/text/Label.h"
-#include "host/ScriptedHost.h"
-#include "host/ZoEngine.h"
 #include "puzzles/classic/Game1.h"
-#include "tests/support/Headless.h"
+#include "tests/support/Program.h"
+#include "tests/support/PuzzleTest.h"
 
 namespace {
 
@@ -47,42 +38,8 @@ const std::string kWinningMoves = "SGSGWGWSGSCGCGSGS";
 // ---------------------------------------------------------------------------------------------------------------
 // Through the program
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-};
-
-RunResult runProgram(const std::string& arguments, const std::string& script = "") {
-    testsupport::TempDir dir;
-    std::string command =
-        std::string(BRINMOOR_BINARY) + " --headless --events --data-dir " + dir.path() + " " + arguments;
-    if (!script.empty()) {
-        std::string path = dir.path() + "/script.txt";
-        std::ofstream(path) << script;
-        command += " --script " + path;
-    }
-    command += " 2>/dev/null";
-    RunResult r;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-    int rc = pclose(p);
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return r;
-}
-
-// The game time of the first event line that starts with `event`, or -1.
-double timeOf(const std::string& out, const std::string& event) {
-    size_t at = 0;
-    while ((at = out.find(' ' + event, at)) != std::string::npos) {
-        size_t lineStart = out.rfind('\n', at);
-        lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
-        if (out.find(' ', lineStart) == at) return std::atof(out.c_str() + lineStart);
-        ++at;
-    }
-    return -1;
-}
+using testsupport::runProgram;
+using testsupport::timeOf;
 
 struct Scenario {
     const char* name;
@@ -96,7 +53,7 @@ class Game1Program : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(Game1Program, ScriptedMoves_EndAsThePuzzleSays) {
     const Scenario& s = GetParam();
-    RunResult r = runProgram("--level 1", "wait 1\n" + movesScript(s.moves) + "wait 2\n");
+    testsupport::ProgramRun r = runProgram("--level 1", "wait 1\n" + movesScript(s.moves) + "wait 2\n");
     ASSERT_EQ(r.status, 0) << r.out;
     double opened = timeOf(r.out, "scene name=Game1 level=1");
     ASSERT_GE(opened, 0) << r.out;
@@ -131,64 +88,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
 TEST(Game1ProgramAnswer, PlayAnswer_EndsWithTheReplaysWin) {
-    RunResult r = runProgram("--play-answer 1");
+    testsupport::ProgramRun r = runProgram("--play-answer 1");
     EXPECT_EQ(r.status, 0) << r.out;
     ASSERT_FALSE(r.out.empty());
-    std::string last = r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1);
-    EXPECT_NE(last.find("replay-win level=1"), std::string::npos) << r.out;
+    EXPECT_NE(testsupport::lastLine(r.out).find("replay-win level=1"), std::string::npos) << r.out;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 // In-process: the same scripts, with the pieces at hand
 
-class Game1Test : public testsupport::HeadlessTest {
+class Game1Test : public testsupport::PuzzleTest {
 protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        store()->resetForTests(dir.path());
-        BuyGCoins::resetForTests();
-        ZoEngine::setHost(std::make_unique<ScriptedHost>());
-        // Without the time: the tests count and compare what happened.
-        ferry::EventLog::setSink(
-            [this](const std::string& line) { events.push_back(line.substr(line.find(' ') + 1)); });
-        GameScr::m_hiddenHelpWhenStart = false;
-        GameScr::s_resetCount = 0;
+        PuzzleTest::SetUp();
         game = open();
     }
-    void TearDown() override {
-        ferry::EventLog::setSink(nullptr);
-        ZoEngine::setHost(nullptr);
-        BuyGCoins::resetForTests();
-        ferry::Device::setLanguageOverride("");
-        Common::resetForTests();
-        HeadlessTest::TearDown();
-        store()->resetForTests("");
-    }
-    static ferry::UserDefault* store() { return ferry::UserDefault::getInstance(); }
-
     // Level 1 as ScreenManager puts it on stage.
-    Game1* open() {
-        GameScr::m_stt = 1;
-        Game1* level = Game1::create();
-        scene->addChild(level);
-        return level;
-    }
-    // Runs a script as the runner does, stepping the frames its waits ask for.
-    void play(const std::string& script) {
-        std::vector<ferry::ScriptCommand> commands;
-        std::string error;
-        ASSERT_TRUE(ferry::parseScript(script, commands, error)) << error;
-        for (const ferry::ScriptCommand& command : commands) step(int(runner.execute(command)));
-    }
-    int count(const std::string& prefix) const {
-        return int(std::count_if(events.begin(), events.end(),
-                                 [&](const std::string& e) { return e.compare(0, prefix.size(), prefix) == 0; }));
-    }
+    Game1* open() { return PuzzleTest::open<Game1>(1); }
     std::vector<Item*> pieces() const { return {game->getWolf(), game->getSheep(), game->getCabbage()}; }
 
-    testsupport::TempDir dir;
-    ferry::Runner runner{ferry::RunnerOptions{}, ferry::GameHooks{}};
-    std::vector<std::string> events;
     Game1* game = nullptr;
 };
 

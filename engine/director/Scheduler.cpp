@@ -3,9 +3,22 @@
 #include <algorithm>
 
 #include "engine/action/Action.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Node.h"
 
 namespace ferry {
+
+namespace {
+
+// When a timer starts. The scheduler's clock moves on only in its update, after the frame's actions: a timer made
+// by an action (a replay's step, a callback in a sequence) would otherwise count from the previous frame and
+// fire one frame before an action of the same length started with it.
+int64_t startMicros(int64_t schedulerNow) {
+    Director* director = Director::getInstanceIfExists();
+    return director ? std::max(schedulerNow, director->getNowMicros()) : schedulerNow;
+}
+
+}  // namespace
 
 void Scheduler::schedule(Callback callback, Node* target, float interval, bool once, const std::string& key) {
     for (auto& t : m_timers) {
@@ -16,7 +29,8 @@ void Scheduler::schedule(Callback callback, Node* target, float interval, bool o
             return;
         }
     }
-    m_timers.push_back({target, key, std::move(callback), secondsToMicros(interval), 0, m_nowUs, once, false, false});
+    m_timers.push_back(
+        {target, key, std::move(callback), secondsToMicros(interval), 0, startMicros(m_nowUs), once, false, false});
 }
 
 void Scheduler::unschedule(const std::string& key, const Node* target) {
@@ -33,7 +47,7 @@ bool Scheduler::isScheduled(const std::string& key, const Node* target) const {
 void Scheduler::scheduleUpdate(Node* target, Callback callback) {
     for (auto& t : m_timers)
         if (!t.dead && t.isUpdate && t.target == target) return;
-    m_timers.push_back({target, "", std::move(callback), 0, 0, m_nowUs, false, true, false});
+    m_timers.push_back({target, "", std::move(callback), 0, 0, startMicros(m_nowUs), false, true, false});
 }
 
 void Scheduler::unscheduleUpdate(const Node* target) {

@@ -34,11 +34,12 @@ constexpr float kAgeFontSize = 50;
 constexpr float kAgeLabelHeight = 1.2f;   // the age's centre, in child heights above the child's feet
 constexpr float kPuffRaise = 30;          // the fight cloud sits this far above the child's middle
 
-// The children's places: 60 apart, from the river outwards, back-row children 20 higher than front-row ones.
+// The children's places: 60 apart, counted from the river outwards on both banks. Each stands some way below
+// kStandY: odd children 40, at the front edge of the grass, even ones 20, at its back edge.
 constexpr float kRightBankStart = 950;
 constexpr float kLeftBankStart = 330;
 constexpr float kSpacing = 300.0f / Item12::kCount;
-constexpr float kBackRowY = 320;
+constexpr float kStandY = 320;
 constexpr float kOddLower = 40;
 constexpr float kEvenLower = 20;
 
@@ -49,9 +50,11 @@ constexpr int kBoatFrontZ = 5;
 constexpr int kHelpZ = 10;
 constexpr int kPuffZ = 1;
 
+float lowerFor(int i) { return i % 2 ? kOddLower : kEvenLower; }
+
 // Same side of the river: both statuses have the same sign (on the bank or aboard).
 bool sameSide(int a, int b) { return a * b > 0; }
-// On the bank or aboard, at +-2 or +-1.
+// A status of +-2 is on a bank, +-1 aboard.
 bool onBank(int status) { return std::abs(status) == 2; }
 bool aboard(int status) { return std::abs(status) == 1; }
 
@@ -61,9 +64,8 @@ bool aboard(int status) { return std::abs(status) == 1; }
 // The puzzle's state: the five children and the boat, each knowing its side
 
 BankPiece::Setup Item12::setupFor(int i) {
-    float lower = i % 2 ? kOddLower : kEvenLower;
-    return {kChildPicture, kFirstTag - 1 + i, {kRightBankStart + i * kSpacing, kBackRowY - lower},
-            {kLeftBankStart - i * kSpacing, kBackRowY - lower}};
+    float y = kStandY - lowerFor(i);
+    return {kChildPicture, kFirstTag - 1 + i, {kRightBankStart + i * kSpacing, y}, {kLeftBankStart - i * kSpacing, y}};
 }
 
 Item12::~Item12() {
@@ -76,20 +78,23 @@ bool Item12::init(GameScr* game, int i) {
         return false;
     }
     if (!initPiece(game, setupFor(i))) return false;
-    m_lower = i % 2 ? kOddLower : kEvenLower;
+    m_lower = lowerFor(i);
 
     const ferry::Size& size = getContentSize();
     m_ageLabel = ferry::Label::createWithTTF("", kAgeFont, kAgeFontSize);
-    m_ageLabel->setTextColor(ferry::Color4B(66, 66, 66, 255));
-    m_ageLabel->enableOutline(ferry::Color4B(255, 255, 255, 200), 4);
-    m_ageLabel->setPosition(size.width / 2, size.height * kAgeLabelHeight);
-    addChild(m_ageLabel);
+    if (m_ageLabel) {
+        m_ageLabel->setTextColor(ferry::Color4B(66, 66, 66, 255));
+        m_ageLabel->enableOutline(ferry::Color4B(255, 255, 255, 200), 4);
+        m_ageLabel->setPosition(size.width / 2, size.height * kAgeLabelHeight);
+        addChild(m_ageLabel);
+    }
     setValue(i + 5);
 
-    ferry::Sprite* puff = ferry::Sprite::create();
-    puff->setTag(kPuffTag);
-    puff->setPosition(size.width / 2, size.height / 2 + kPuffRaise);
-    addChild(puff, kPuffZ);
+    if (ferry::Sprite* puff = ferry::Sprite::create()) {
+        puff->setTag(kPuffTag);
+        puff->setPosition(size.width / 2, size.height / 2 + kPuffRaise);
+        addChild(puff, kPuffZ);
+    }
 
     // Made now, so a fight needs no loading; a missing frame is logged and leaves the cloud empty.
     m_fightFrames = Common::getInstance()->createAnimation(kFightFrames, 1, 2, kFrameSeconds);
@@ -133,9 +138,11 @@ bool Boat12::init(ferry::Sprite* front) {
     m_status = 1;
 
     m_mother = ferry::Sprite::create(kMotherPicture);
-    const ferry::Size& size = getContentSize();
-    m_mother->setPosition(ferry::Vec2(size.width / 2, size.height / 2) + kMotherOffset);
-    addChild(m_mother);
+    if (m_mother) {
+        const ferry::Size& size = getContentSize();
+        m_mother->setPosition(ferry::Vec2(size.width / 2, size.height / 2) + kMotherOffset);
+        addChild(m_mother);
+    }
     return true;
 }
 
@@ -160,7 +167,8 @@ void Game12::processWhenJumpFinish(Item* item) {
 
 void Game12::processWhenBoatGoBegan() {
     m_boat->arrive();
-    // Judged on arrival: the children the boat left are alone from now on, and those it brought are with her.
+    // Judged on arrival, when the boat's side changes: those it left behind are now on the side without her, and
+    // those it brought are with her.
     checkWin();
 }
 
@@ -305,7 +313,8 @@ void Game12::initActionGuideGame() {
     };
     constexpr size_t kCount = std::size(kCrossings);
     for (size_t crossing = 0; crossing < kCount; ++crossing) {
-        for (const char* tap = kCrossings[crossing]; *tap; ++tap) createFuncGuideTouchItem(m_children[size_t(*tap - '0')]);
+        for (const char* tap = kCrossings[crossing]; *tap; ++tap)
+            createFuncGuideTouchItem(m_children[size_t(*tap - '0')]);
         if (crossing + 1 < kCount) createFuncGuideTouchGo(kGuideGoDelay);
     }
 }

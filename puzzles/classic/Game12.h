@@ -22,8 +22,8 @@ class Animate;
 class Label;
 }  // namespace ferry
 
-// A child: one shared picture, told apart by the age written above its head. Odd children stand nearer the
-// water than even ones, so the five make two staggered rows on each bank.
+// A child: one shared picture, told apart by the age written above its head. Odd children stand at the front
+// edge of the grass and even ones at its back edge, so the five make two staggered rows on each bank.
 class Item12 : public BankPiece {
 public:
     static constexpr int kCount = 5;
@@ -34,11 +34,12 @@ public:
     static Item12* create(GameScr* game, int i) { return createPiece<Item12>(game, i); }   // i = 1..5
     static Setup setupFor(int i);
     ~Item12() override;
+    using ferry::Sprite::init;
     bool init(GameScr* game, int i);
 
     virtual int getValue();                              // the age, 6..10
     virtual void setValue(int age);                      // also rewrites the label
-    float getLower() const { return m_lower; }           // how far below the bank's back row the child stands
+    float getLower() const { return m_lower; }           // how far below y 320 the child stands: 40 odd, 20 even
     // Another child on the same side (on the bank or aboard) whose age differs by exactly one.
     bool isWillWar(Item12* other);
     void attack(const ferry::Vec2& target) override;     // the fighting picture under a flickering dust cloud

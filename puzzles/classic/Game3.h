@@ -5,7 +5,7 @@
 //
 // The budget and the arrival share the frame clock: the arrival of a crossing that ends with the budget's last
 // unit is judged before that second's tick, and a level that is over (won) takes no loss from a later tick.
-// A person turns about on landing, so each faces the river from its bank.
+// A person turns about on landing.
 #pragma once
 
 #include <cstdint>
