@@ -14,6 +14,8 @@
 #include "engine/input/EventListener.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
+#include "framework/CounterPlaque.h"
+#include "framework/HelpCard.h"
 
 // ---------------------------------------------------------------------------------------------------------------
 // Constants
@@ -24,13 +26,8 @@ constexpr const char* kBackgroundPicture = "chapter10/background.png";
 constexpr const char* kBoardPicture = "chapter10/map1.png";
 constexpr const char* kMarkerPicture = "chapter10/set12.png";
 constexpr const char* kHelpPicture = "chapter10/help_10.png";
-constexpr const char* kMovePanelPicture = "gameLayer/bgtime.png";
-constexpr const char* kMovesFont = "fonts/bule112.fnt";
-constexpr const char* kHelpFont = "fonts/architep.ttf";
-constexpr float kHelpFontSize = 40;
 constexpr ferry::Vec2 kHelpAt{640, 400};
 constexpr ferry::Vec2 kMovePanelAt{1280, 0};
-constexpr float kMovesLabelRise = 32;   // the counter font draws its digits this far below the label's node
 
 // Normal and selected pictures, by colour value (1 brown, 2 black).
 constexpr const char* kHorsePicture[] = {"", "chapter10/brownhorse.png", "chapter10/blackhorse.png"};
@@ -43,7 +40,6 @@ constexpr int kBackgroundZ = 0;
 constexpr int kBoardZ = 1;
 constexpr int kPieceZ = 2;
 constexpr int kMovePanelZ = 5;
-constexpr int kMovesLabelZ = 10;
 constexpr int kHelpZ = 10;
 
 void jumpSound() { Sound::getInstance()->startSound(Sound::kJump); }
@@ -153,27 +149,15 @@ bool Game10::init() {
         addChild(marker, kPieceZ);
     }
 
-    ferry::Sprite* panel = ferry::Sprite::create(kMovePanelPicture);
+    CounterPlaque* panel = CounterPlaque::create(m_board.movesLeft());
     panel->setAnchorPoint(ferry::Vec2(1, 0));
     panel->setPosition(kMovePanelAt);
     addChild(panel, kMovePanelZ);
-    m_movesLeftLabel = ferry::Label::createWithBMFont(kMovesFont, ferry::format("%d", m_board.movesLeft()));
-    m_movesLeftLabel->setAnchorPoint(ferry::Vec2(0.5f, 0.5f));
-    const ferry::Size& plaque = panel->getContentSize();
-    m_movesLeftLabel->setPosition(plaque.width / 2, plaque.height / 2 + kMovesLabelRise);
-    panel->addChild(m_movesLeftLabel, kMovesLabelZ);
+    m_movesLeftLabel = panel->getLabel();
 
-    ferry::Sprite* card = ferry::Sprite::create(kHelpPicture);
+    ferry::Sprite* card = HelpCard::create(kHelpPicture, getIDAnswer());
     card->setPosition(kHelpAt);
     addChild(card, kHelpZ);
-    const ferry::Size& cardSize = card->getContentSize();
-    ferry::Label* text = ferry::Label::createWithTTF(Common::getInstance()->getStringforKey(getIDAnswer()), kHelpFont,
-                                                     kHelpFontSize, ferry::Size(cardSize.width, 0),
-                                                     ferry::TextHAlignment::CENTER);
-    text->setTextColor(ferry::Color4B(66, 66, 66, 255));
-    text->enableOutline(ferry::Color4B(255, 255, 255, 200), 4);
-    text->setPosition(cardSize.width / 2, cardSize.height / 2);
-    card->addChild(text);
     m_helpPicture = card;
     initAutoDisPlayhelp();
 
