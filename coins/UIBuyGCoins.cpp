@@ -5,6 +5,7 @@
 #include "app/Common.h"
 #include "app/Sound.h"
 #include "coins/BuyGCoins.h"
+#include "coins/PressFeedback.h"
 #include "coins/InforAppBuyGCoins.h"
 #include "engine/action/ActionComposite.h"
 #include "engine/action/ActionEase.h"
@@ -25,7 +26,6 @@
 #include "host/ZoEngine.h"
 
 using ferry::Vec2;
-using TouchType = ferry::ui::Widget::TouchEventType;
 
 namespace {
 
@@ -40,7 +40,6 @@ const ferry::Size kFallbackOffer(220, 100);
 const ferry::Size kFallbackClose(80, 80);
 constexpr float kSlide = 0.5f;
 constexpr float kVideoPayDelay = 0.5f;
-constexpr float kPressedScale = 1.05f;
 constexpr float kDesignWidth = 1280;
 constexpr float kDesignHeight = 720;     // the dialog is laid out for this height and stretched to the screen's
 constexpr float kListWidth = 1250;
@@ -78,26 +77,6 @@ void onVideoFinished(bool rewarded) {
     if (rewarded) BuyGCoins::getInstance()->addGcoinsInvite(BuyGCoins::getInstance()->getGcoinsVideoAds(), true);
 }
 
-// Dialog buttons: the click and 1.05 while pressed, back to 1.0 when the finger moves or the press is
-// cancelled, and `onRelease` when released on the button.
-void givePressFeedback(ferry::ui::Button* button, std::function<void()> onRelease) {
-    button->addTouchEventListener([button, onRelease = std::move(onRelease)](ferry::Ref*, TouchType type) {
-        switch (type) {
-            case TouchType::BEGAN:
-                Sound::getInstance()->startSound(Sound::kClick);
-                button->setScale(kPressedScale);
-                break;
-            case TouchType::MOVED:
-            case TouchType::CANCELED:
-                button->setScale(1.0f);
-                break;
-            case TouchType::ENDED:
-                button->setScale(1.0f);
-                onRelease();
-                break;
-        }
-    });
-}
 
 // Shrinks a label that is wider than `maxWidth`, so a long translation or balance keeps to its place.
 void fitWidth(ferry::Label* label, float maxWidth) {

@@ -3,6 +3,7 @@
 #include "app/Common.h"
 #include "app/Sound.h"
 #include "coins/BuyGCoins.h"
+#include "coins/PressFeedback.h"
 #include "engine/action/ActionComposite.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -23,7 +24,6 @@ namespace {
 const ferry::Color4B kInk(74, 52, 38, 255);            // brown ink on the paper panel
 const ferry::Color4B kPaper(255, 246, 227, 255);
 const ferry::Size kPanelSize(288, 420);                  // the panel picture's size, for when it is missing
-constexpr float kPressedScale = 1.05f;
 constexpr float kAnimation = 0.2f;
 constexpr float kCloseDelay = 0.3f;
 constexpr float kClosedScale = 0.7f;
@@ -96,22 +96,7 @@ ferry::ui::Button* UIRewardDialog::addButton(ferry::Node* parent, const std::str
     if (button->getContentSize().width <= 0) button->setContentSize(fallbackSize);
     button->setPosition(position);
     button->setTouchEnabled(true);
-    button->addTouchEventListener([button, onRelease = std::move(onRelease)](ferry::Ref*, TouchType type) {
-        switch (type) {
-            case TouchType::BEGAN:
-                Sound::getInstance()->startSound(Sound::kClick);
-                button->setScale(kPressedScale);
-                break;
-            case TouchType::MOVED:
-            case TouchType::CANCELED:
-                button->setScale(1.0f);
-                break;
-            case TouchType::ENDED:
-                button->setScale(1.0f);
-                onRelease();
-                break;
-        }
-    });
+    givePressFeedback(button, std::move(onRelease));
     parent->addChild(button);
     return button;
 }

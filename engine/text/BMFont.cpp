@@ -157,7 +157,7 @@ std::shared_ptr<BMFont> BMFont::parse(const std::string& text, std::string* why)
                 note(lineNo, "char without a usable id");
                 continue;
             }
-            struct Spec {
+            struct Attribute {
                 const char* key;
                 long long lo, hi;
                 int* out;
@@ -170,7 +170,7 @@ std::shared_ptr<BMFont> BMFont::parse(const std::string& text, std::string* why)
                          {"xadvance", -kMaxMetric, kMaxMetric, &g.xadvance},
                          {"page", 0, kMaxPages - 1, &g.page}};
             bool ok = true;
-            for (const Spec& s : specs)
+            for (const Attribute& s : specs)
                 if (readInt(attrs, s.key, s.lo, s.hi, *s.out) == Field::Bad) {
                     note(lineNo, format("char %d has an unusable %s", id, s.key));
                     ok = false;

@@ -1,0 +1,11 @@
+// PressFeedback: how every dialog button of the coin screens answers a press: the click and a scale of 1.05
+// while pressed, back to 1.0 when the finger moves off or the press is cancelled, and the action on release.
+#pragma once
+
+#include <functional>
+
+namespace ferry::ui {
+class Button;
+}
+
+void givePressFeedback(ferry::ui::Button* button, std::function<void()> onRelease);
