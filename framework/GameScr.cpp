@@ -32,6 +32,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
+#include "framework/HelpCard.h"
 #include "framework/Item.h"
 #include "host/ZoEngine.h"
 
@@ -350,6 +351,14 @@ void GameScr::doBuyAnswerSuccess() {
 
 // ---------------------------------------------------------------------------------------------------------------
 // Help card and answer hint
+
+void GameScr::addHelpCard(const std::string& picture, const ferry::Vec2& at, int z) {
+    ferry::Sprite* card = HelpCard::create(picture, getIDAnswer());
+    if (!card) return;
+    card->setPosition(at);
+    addChild(card, z);
+    m_helpPicture = card;
+}
 
 void GameScr::initAutoDisPlayhelp() {
     if (m_helpPicture) {

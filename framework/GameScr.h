@@ -84,6 +84,8 @@ public:
     void doBuyAnswer();
     void doBuyAnswerSuccess();
     void initAutoDisPlayhelp();         // every puzzle calls it at the end of its init
+    // The level's help card in the common style (its answer key's text), placed on this layer as m_helpPicture.
+    void addHelpCard(const std::string& picture, const ferry::Vec2& at, int z);
     void processAutoOffDisplayHelp();   // releases the help box once the card is gone
     void onEventUpdateGcoins(ferry::Ref* sender);
 

@@ -37,6 +37,7 @@
 #include "host/ScriptedHost.h"
 #include "host/ZoEngine.h"
 #include "tests/support/Headless.h"
+#include "tests/support/Program.h"
 
 namespace {
 
@@ -488,26 +489,9 @@ TEST_F(AppTest, Sound_OffPlaysNothing_OnPlaysTheEffectOnce) {
 
 // --- The program, headless ---
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-};
+using RunResult = testsupport::ProgramRun;
 
-RunResult runGame(const std::string& script) {
-    testsupport::TempDir dir;
-    std::string path = dir.path() + "/script.txt";
-    std::ofstream(path) << script;
-    RunResult r;
-    std::string command = std::string(BRINMOOR_BINARY) + " --headless --events --data-dir " + dir.path() +
-                          " --script " + path + " 2>/dev/null";
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-    int rc = pclose(p);
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return r;
-}
+RunResult runGame(const std::string& script) { return testsupport::runProgram("", script); }
 
 TEST(AppProgram, SplashGivesWayToTheMenu_AndMoreGamesCallsTheHost) {
     RunResult r = runGame("wait 4\nlevel 0\nwait 0.1\n");

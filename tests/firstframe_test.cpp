@@ -10,24 +10,12 @@
 
 #include "engine/runner/Runner.h"
 #include "tests/support/Headless.h"
+#include "tests/support/Program.h"
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-};
-
-RunResult runProgram(const std::string& command) {
-    RunResult r;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-    int rc = pclose(p);
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return r;
-}
+using testsupport::runCommand;
+using RunResult = testsupport::ProgramRun;
 
 TEST(ExitAfterEvent, NeedsANonEmptyEventText) {
     struct Case {
@@ -52,7 +40,7 @@ TEST(ExitAfterEvent, NeedsANonEmptyEventText) {
 // The menu comes after the splash: the reported frame is the one at which the menu's event was emitted.
 TEST(ExitAfterEvent, StopsAtTheFirstFrameOfTheMenu_AndReportsItsGameTime) {
     testsupport::TempDir tmp;
-    RunResult r = runProgram(std::string(BRINMOOR_BINARY) + " --headless --events --first-frame --exit-after-event " +
+    RunResult r = runCommand(std::string(BRINMOOR_BINARY) + " --headless --events --first-frame --exit-after-event " +
                              "'scene name=MainMenu' --data-dir " + tmp.path() + " 2>&1");
     ASSERT_EQ(r.status, 0) << r.out;
     size_t event = r.out.find(" scene name=MainMenu");
@@ -69,7 +57,7 @@ TEST(ExitAfterEvent, StopsAtTheFirstFrameOfTheMenu_AndReportsItsGameTime) {
 
 TEST(ExitAfterEvent, AnEventThatNeverComes_FailsTheRun) {
     testsupport::TempDir tmp;
-    RunResult r = runProgram(std::string(BRINMOOR_BINARY) + " --headless --seconds 1 --exit-after-event " +
+    RunResult r = runCommand(std::string(BRINMOOR_BINARY) + " --headless --seconds 1 --exit-after-event " +
                              "'scene name=NoSuchScene' --data-dir " + tmp.path() + " 2>&1");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("scene name=NoSuchScene"), std::string::npos) << r.out;

@@ -32,6 +32,7 @@
 #include "host/ScriptedHost.h"
 #include "host/ZoEngine.h"
 #include "tests/support/Headless.h"
+#include "tests/support/Program.h"
 #include "tests/support/TestPuzzle.h"
 
 namespace {
@@ -402,24 +403,9 @@ TEST_F(MenuTest, RankButton_OnlinePausesTheSceneStartsTheFlowAndRemembersThePres
 
 // --- The program, headless ---
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-};
+using RunResult = testsupport::ProgramRun;
 
-RunResult runGame(const std::string& scriptFile) {
-    testsupport::TempDir dir;
-    std::string command = std::string(BRINMOOR_BINARY) + " --headless --events --data-dir " + dir.path() +
-                          " --script " + scriptFile + " 2>/dev/null";
-    RunResult r;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-    int rc = pclose(p);
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return r;
-}
+RunResult runGame(const std::string& scriptFile) { return testsupport::runProgram("--script " + scriptFile); }
 
 // The runner reaches the grid by tile name, and the Back key ends the program (the script's last wait never
 // runs). Level 39 opens the more-games page, a host call the event stream shows.

@@ -10,26 +10,14 @@
 #include "engine/backend/Backend.h"
 #include "engine/runner/Runner.h"
 #include "tests/support/Headless.h"
+#include "tests/support/Program.h"
 
 using namespace ferry;
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-};
-
-RunResult runProgram(const std::string& command) {
-    RunResult r;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-    int rc = pclose(p);
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return r;
-}
+using testsupport::runCommand;
+using RunResult = testsupport::ProgramRun;
 
 std::string writeFile(const std::string& dir, const std::string& name, const std::string& text) {
     std::string path = dir + "/" + name;
@@ -70,7 +58,7 @@ TEST(Runner, HeadlessScriptTapsWaitsAndWritesTheFrame) {
     testsupport::TempDir tmp;
     std::string png = tmp.path() + "/shot.png";
     std::string script = writeFile(tmp.path(), "s.txt", "wait 0.5\npress demo_box\nwait 1\nscreenshot " + png + "\n");
-    RunResult r = runProgram(std::string(BRINMOOR_BINARY) + " --demo --headless --events --data-dir " + tmp.path() +
+    RunResult r = runCommand(std::string(BRINMOOR_BINARY) + " --demo --headless --events --data-dir " + tmp.path() +
                              " --script " + script + " 2>/dev/null");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("0.500 tap x=310 y=290"), std::string::npos) << r.out;
@@ -90,7 +78,7 @@ TEST(Runner, HeadlessScriptTapsWaitsAndWritesTheFrame) {
 TEST(Runner, RejectsABadScriptBeforeRunning) {
     testsupport::TempDir tmp;
     std::string script = writeFile(tmp.path(), "s.txt", "wait 1\njump 3\n");
-    RunResult r = runProgram(std::string(BRINMOOR_BINARY) + " --demo --headless --script " + script + " 2>&1");
+    RunResult r = runCommand(std::string(BRINMOOR_BINARY) + " --demo --headless --script " + script + " 2>&1");
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.out.find("line 2"), std::string::npos) << r.out;
 }
@@ -106,11 +94,11 @@ TEST(Runner, WindowMatchesHeadless) {
     std::string sa = writeFile(tmp.path(), "a.txt", body + a + "\nquit\n");
     std::string sb = writeFile(tmp.path(), "b.txt", body + b + "\nquit\n");
     std::string bin = BRINMOOR_BINARY;
-    ASSERT_EQ(runProgram(bin + " --demo --headless --data-dir " + tmp.path() + " --script " + sa + " 2>/dev/null").status, 0);
+    ASSERT_EQ(runCommand(bin + " --demo --headless --data-dir " + tmp.path() + " --script " + sa + " 2>/dev/null").status, 0);
     std::string prefix = haveDisplay ? "" : "xvfb-run -a -s '-screen 0 1600x1000x24' ";
     // The system's X11, D-Bus and GL drivers keep allocations to the end: leak checking stays on for every
     // headless run of our own code, off for the window run.
-    RunResult w = runProgram("ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " + prefix + bin + " --demo --data-dir " + tmp.path() +
+    RunResult w = runCommand("ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " + prefix + bin + " --demo --data-dir " + tmp.path() +
                              " --script " + sb + " 2>&1");
     ASSERT_EQ(w.status, 0) << w.out;
     Image ha = decode(a), wb = decode(b);

@@ -15,7 +15,6 @@
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
 #include "framework/CounterPlaque.h"
-#include "framework/HelpCard.h"
 
 // ---------------------------------------------------------------------------------------------------------------
 // Constants
@@ -155,10 +154,7 @@ bool Game10::init() {
     addChild(panel, kMovePanelZ);
     m_movesLeftLabel = panel->getLabel();
 
-    ferry::Sprite* card = HelpCard::create(kHelpPicture, getIDAnswer());
-    card->setPosition(kHelpAt);
-    addChild(card, kHelpZ);
-    m_helpPicture = card;
+    addHelpCard(kHelpPicture, kHelpAt, kHelpZ);
     initAutoDisPlayhelp();
 
     m_btGo->setVisible(false);

@@ -12,7 +12,6 @@
 #include "engine/base/EventLog.h"
 #include "engine/base/Log.h"
 #include "engine/ui/LayoutReader.h"
-#include "framework/HelpCard.h"
 
 // ---------------------------------------------------------------------------------------------------------------
 // Constants
@@ -133,11 +132,7 @@ bool Game1::init() {
     m_boat->setFlippedX(true);
     addChild(m_boat, kBoatZ);
 
-    if (ferry::Sprite* card = HelpCard::create(kHelpPicture, getIDAnswer())) {
-        card->setPosition(kHelpAt);
-        addChild(card, kHelpZ);
-        m_helpPicture = card;
-    }
+    addHelpCard(kHelpPicture, kHelpAt, kHelpZ);
 
     initAutoDisPlayhelp();
     return true;

@@ -14,7 +14,6 @@
 #include "engine/base/Log.h"
 #include "engine/text/Label.h"
 #include "engine/ui/LayoutReader.h"
-#include "framework/HelpCard.h"
 
 // ---------------------------------------------------------------------------------------------------------------
 // Constants
@@ -229,11 +228,7 @@ bool Game12::init() {
     front->setPosition(kBoatRight);
     addChild(front, kBoatFrontZ);
 
-    if (ferry::Sprite* card = HelpCard::create(kHelpPicture, getIDAnswer())) {
-        card->setPosition(kHelpAt);
-        addChild(card, kHelpZ);
-        m_helpPicture = card;
-    }
+    addHelpCard(kHelpPicture, kHelpAt, kHelpZ);
     initAutoDisPlayhelp();
     return true;
 }

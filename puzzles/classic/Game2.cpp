@@ -10,7 +10,6 @@
 #include "engine/base/EventLog.h"
 #include "engine/base/Log.h"
 #include "engine/ui/LayoutReader.h"
-#include "framework/HelpCard.h"
 
 // ---------------------------------------------------------------------------------------------------------------
 // Constants
@@ -143,11 +142,7 @@ bool Game2::init() {
     if (ferry::Node* background = ferry::ui::LayoutReader::widgetFromFile(kBackgroundLayout))
         addChild(background, kBackgroundZ);
 
-    if (ferry::Sprite* card = HelpCard::create(kHelpPicture, getIDAnswer())) {
-        card->setPosition(kHelpAt);
-        addChild(card, kHelpZ);
-        m_helpPicture = card;
-    }
+    addHelpCard(kHelpPicture, kHelpAt, kHelpZ);
     initAutoDisPlayhelp();
 
     ferry::Sprite* back = ferry::Sprite::create(kBoatBackPicture);

@@ -13,7 +13,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutReader.h"
 #include "framework/CounterPlaque.h"
-#include "framework/HelpCard.h"
 
 // ---------------------------------------------------------------------------------------------------------------
 // Constants
@@ -162,11 +161,7 @@ bool Game3::init() {
     if (ferry::Node* background = ferry::ui::LayoutReader::widgetFromFile(kBackgroundLayout))
         addChild(background, kBackgroundZ);
 
-    if (ferry::Sprite* card = HelpCard::create(kHelpPicture, getIDAnswer())) {
-        card->setPosition(kHelpAt);
-        addChild(card, kHelpZ);
-        m_helpPicture = card;
-    }
+    addHelpCard(kHelpPicture, kHelpAt, kHelpZ);
     initAutoDisPlayhelp();
 
     ferry::Sprite* back = ferry::Sprite::create(kBoatBackPicture);

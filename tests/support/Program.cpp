@@ -19,7 +19,10 @@ ProgramRun runProgram(const std::string& arguments, const std::string& script) {
         std::ofstream(path) << script;
         command += " --script " + path;
     }
-    command += " 2>/dev/null";
+    return runCommand(command + " 2>/dev/null");
+}
+
+ProgramRun runCommand(const std::string& command) {
     ProgramRun r;
     FILE* p = popen(command.c_str(), "r");
     if (!p) return r;

@@ -11,6 +11,8 @@ struct ProgramRun {
     std::string out;     // the event lines, "<seconds> <event> key=value ..."
 };
 
+// Runs a whole shell command line and collects what it prints on standard output.
+ProgramRun runCommand(const std::string& command);
 // `arguments` follow "--headless --events --data-dir <scratch>"; a non-empty `script` is passed with --script.
 ProgramRun runProgram(const std::string& arguments, const std::string& script = "");
 // The game time of the first event line that starts with `event`, or -1.
