@@ -3,9 +3,10 @@
 #include <ctime>
 #include <memory>
 
-#include "app/Common.h"
+#include "services/Common.h"
+#include "app/LevelTable.h"
 #include "app/SplashScr.h"
-#include "app/Sound.h"
+#include "services/Sound.h"
 #include "coins/BuyGCoins.h"
 #include "engine/backend/Backend.h"
 #include "engine/director/Director.h"
@@ -15,6 +16,7 @@
 #include "host/ZoEngine.h"
 
 bool GameApp::launch(const LaunchOptions& options) {
+    installNavigation();
     if (!ZoEngine::getHost()) {
         DesktopHost::Config config;
         config.openLinks = !options.headless;

@@ -1,5 +1,9 @@
 #include "app/LevelTable.h"
 
+#include "app/MainMenu.h"
+#include "host/ZoEngine.h"
+#include "services/ScreenManager.h"
+
 #include "puzzles/boards/Game10.h"
 #include "puzzles/classic/Game1.h"
 #include "puzzles/classic/Game12.h"
@@ -52,3 +56,8 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/framecomingsoon.png", nullptr},        // 41: more games
     {"selectChapter/framecomingsoon.png", nullptr},        // 42: more games
 }};
+
+void installNavigation() {
+    ScreenManager::getInstance()->install({kListGameBrinmoor, [] { return MainMenu::createScene(); },
+                                           [] { ZoEngine::moreGame(); }});
+}

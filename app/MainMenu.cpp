@@ -1,8 +1,8 @@
 #include "app/MainMenu.h"
 
-#include "app/Common.h"
+#include "services/Common.h"
 #include "app/SelectChapter.h"
-#include "app/Sound.h"
+#include "services/Sound.h"
 #include "coins/BuyGCoins.h"
 #include "engine/action/ActionComposite.h"
 #include "engine/action/ActionInstant.h"

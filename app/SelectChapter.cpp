@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/ScreenManager.h"
-#include "app/Sound.h"
+#include "services/ScreenManager.h"
+#include "services/Sound.h"
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Sprite.h"

@@ -7,7 +7,7 @@
 
 #include "app/DemoScene.h"
 #include "app/GameApp.h"
-#include "app/ScreenManager.h"
+#include "services/ScreenManager.h"
 #include "engine/director/Director.h"
 #include "engine/runner/Runner.h"
 #include "framework/AnswerAutoplay.h"

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <filesystem>
 
-#include "app/Common.h"
+#include "services/Common.h"
 #include "app/GameApp.h"
 #include "app/LevelTable.h"
 #include "app/MainMenu.h"
-#include "app/ScreenManager.h"
+#include "services/ScreenManager.h"
 #include "bench/RecordingBackend.h"
 #include "coins/BuyGCoins.h"
 #include "engine/backend/headless/HeadlessBackend.h"

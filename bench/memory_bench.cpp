@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/MainMenu.h"
-#include "app/ScreenManager.h"
+#include "services/ScreenManager.h"
 #include "app/SplashScr.h"
 #include "bench/BenchGame.h"
 #include "bench/BenchReport.h"

@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstdint>
 
-#include "app/Common.h"
-#include "app/Sound.h"
+#include "services/Common.h"
+#include "services/Sound.h"
 #include "coins/InforAppBuyGCoins.h"
 #include "coins/ListAppGcoin.h"
 #include "coins/UIBuyGCoins.h"

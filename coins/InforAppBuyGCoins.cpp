@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/Common.h"
+#include "services/Common.h"
 #include "coins/AppIcon.h"
 #include "coins/BuyGCoins.h"
 #include "coins/ListAppGcoin.h"

@@ -1,6 +1,6 @@
 #include "coins/PressFeedback.h"
 
-#include "app/Sound.h"
+#include "services/Sound.h"
 #include "engine/ui/Button.h"
 
 namespace {

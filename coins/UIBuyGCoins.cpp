@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/Common.h"
-#include "app/Sound.h"
+#include "services/Common.h"
+#include "services/Sound.h"
 #include "coins/BuyGCoins.h"
 #include "coins/PressFeedback.h"
 #include "coins/InforAppBuyGCoins.h"

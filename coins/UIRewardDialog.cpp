@@ -1,7 +1,7 @@
 #include "coins/UIRewardDialog.h"
 
-#include "app/Common.h"
-#include "app/Sound.h"
+#include "services/Common.h"
+#include "services/Sound.h"
 #include "coins/BuyGCoins.h"
 #include "coins/PressFeedback.h"
 #include "engine/action/ActionComposite.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/ScreenManager.h"
+#include "services/ScreenManager.h"
 #include "coins/BuyGCoins.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"

@@ -5,10 +5,9 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "app/Common.h"
-#include "app/MainMenu.h"
-#include "app/ScreenManager.h"
-#include "app/Sound.h"
+#include "services/Common.h"
+#include "services/ScreenManager.h"
+#include "services/Sound.h"
 #include "coins/BuyGCoins.h"
 #include "engine/action/ActionComposite.h"
 #include "engine/action/ActionEase.h"
@@ -36,8 +35,6 @@
 #include "framework/Item.h"
 #include "host/ZoEngine.h"
 
-int GameScr::m_stt = 0;
-bool GameScr::m_hiddenHelpWhenStart = false;
 int GameScr::s_resetCount = 0;
 
 namespace {
@@ -271,8 +268,7 @@ void GameScr::touchEventBT_Back(ferry::Ref*, TouchEventType type) {
     if (type == TouchEventType::BEGAN) {
         click();
     } else if (type == TouchEventType::ENDED) {
-        ferry::Director::getInstance()->replaceScene(
-            ferry::TransitionFade::create(0.75f, MainMenu::createScene(), ferry::Color3B(0, 255, 255)));
+        ScreenManager::getInstance()->switchToMenu();
     }
 }
 

@@ -22,6 +22,7 @@
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Widget.h"
 #include "framework/GuideGame.h"
+#include "services/ScreenManager.h"
 
 namespace ferry {
 class Label;
@@ -45,8 +46,9 @@ public:
     static constexpr float kGuideCountInSeconds = 4.0f;
     static constexpr float kGuideTapDelay = 0.7f;
 
-    static int m_stt;                   // level index of the last scene switch
-    static bool m_hiddenHelpWhenStart;  // the next level starts with its help card hidden
+    // Kept by scene switching, which sits below the levels; these are its values under the levels' names.
+    static inline int& m_stt = ScreenManager::s_stt;                       // level index of the last switch
+    static inline bool& m_hiddenHelpWhenStart = ScreenManager::s_hiddenHelp;  // the next level starts without help
     static int s_resetCount;            // Reset presses since the answer hint last showed or an answer was bought
 
     ~GameScr() override;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Common.h"
+#include "services/Common.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/Label.h"
 

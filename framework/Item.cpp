@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/Sound.h"
+#include "services/Sound.h"
 #include "engine/action/ActionComposite.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"

@@ -1,6 +1,6 @@
 #include "host/ZoEngine.h"
 
-#include "app/TarvelToast.h"
+#include "services/TarvelToast.h"
 #include "engine/base/EventLog.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/LevelTable.h"
-#include "app/ScreenManager.h"
+#include "services/ScreenManager.h"
 #include "coins/BuyGCoins.h"
 #include "engine/base/EventLog.h"
 #include "engine/platform/Dictionary.h"

@@ -13,14 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "app/Common.h"
+#include "services/Common.h"
 #include "app/GameApp.h"
 #include "app/MainMenu.h"
-#include "app/ScreenManager.h"
-#include "app/Sound.h"
+#include "app/LevelTable.h"
+#include "services/ScreenManager.h"
+#include "services/Sound.h"
 #include "app/SplashScr.h"
-#include "app/TarvelToast.h"
-#include "app/TarvelWaitDialog.h"
+#include "services/TarvelToast.h"
+#include "services/TarvelWaitDialog.h"
 #include "engine/action/Animate.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/base/EventLog.h"

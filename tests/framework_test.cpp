@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/LevelTable.h"
-#include "app/ScreenManager.h"
-#include "app/Sound.h"
+#include "services/ScreenManager.h"
+#include "services/Sound.h"
 #include "coins/BuyGCoins.h"
 #include "engine/action/ActionComposite.h"
 #include "engine/action/ActionInterval.h"

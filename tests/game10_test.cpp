@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Sound.h"
+#include "services/Sound.h"
 #include "coins/BuyGCoins.h"
 #include "engine/base/EventLog.h"
 #include "engine/platform/UserDefault.h"

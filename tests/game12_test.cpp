@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/Common.h"
+#include "services/Common.h"
 #include "coins/BuyGCoins.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/UserDefault.h"

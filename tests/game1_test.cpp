@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Common.h"
+#include "services/Common.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/text/Label.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/Common.h"
+#include "services/Common.h"
 #include "engine/platform/Device.h"
 #include "engine/text/Label.h"
 #include "framework/AnswerAutoplay.h"

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/TarvelToast.h"
+#include "services/TarvelToast.h"
 #include "engine/base/EventLog.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Common.h"
+#include "services/Common.h"
 #include "app/MainMenu.h"
-#include "app/ScreenManager.h"
+#include "services/ScreenManager.h"
 #include "app/SelectChapter.h"
-#include "app/Sound.h"
+#include "services/Sound.h"
 #include "coins/BuyGCoins.h"
 #include "engine/base/EventLog.h"
 #include "engine/input/EventDispatcher.h"

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "app/Common.h"
-#include "app/Sound.h"
+#include "services/Common.h"
+#include "services/Sound.h"
 #include "engine/action/ActionComposite.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"

@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "app/Common.h"
+#include "services/Common.h"
 #include "engine/action/ActionComposite.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/Common.h"
+#include "services/Common.h"
 #include "engine/action/ActionComposite.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"

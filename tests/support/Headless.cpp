@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/LevelTable.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/runner/Runner.h"
@@ -25,6 +26,7 @@ const auto* g_environment = ::testing::AddGlobalTestEnvironment(new EngineEnviro
 void HeadlessTest::SetUp() {
     if (!ferry::backend()) ferry::setBackend(ferry::createHeadlessBackend({}));
     ferry::FileUtils::getInstance()->setResourceRoot(BRINMOOR_RESOURCE_DIR);
+    installNavigation();
     scene = ferry::Scene::create();
     ferry::Director::getInstance()->runWithScene(scene);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/Common.h"
+#include "services/Common.h"
 #include "coins/BuyGCoins.h"
 #include "engine/base/EventLog.h"
 #include "engine/platform/Device.h"

@@ -1,4 +1,4 @@
-#include "app/TarvelToast.h"
+#include "services/TarvelToast.h"
 
 #include <algorithm>
 

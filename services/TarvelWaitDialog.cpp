@@ -1,6 +1,6 @@
-#include "app/TarvelWaitDialog.h"
+#include "services/TarvelWaitDialog.h"
 
-#include "app/Common.h"
+#include "services/Common.h"
 #include "engine/action/ActionComposite.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"

@@ -1,6 +1,6 @@
-#include "app/Common.h"
+#include "services/Common.h"
 
-#include "app/TarvelWaitDialog.h"
+#include "services/TarvelWaitDialog.h"
 #include "engine/action/Animate.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "app/Rand48.h"
+#include "services/Rand48.h"
 
 namespace ferry {
 class Animate;

@@ -1,4 +1,4 @@
-#include "app/Rand48.h"
+#include "services/Rand48.h"
 
 namespace {
 constexpr uint64_t kMask48 = (1ULL << 48) - 1;
