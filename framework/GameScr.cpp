@@ -240,6 +240,11 @@ void GameScr::onEventUpdateGcoins(ferry::Ref*) {
 // ---------------------------------------------------------------------------------------------------------------
 // Controls
 
+bool GameScr::checkFocusForItem(Item*) { return false; }
+ferry::Vec2 GameScr::getPostionBoat() { return ferry::Vec2(); }
+void GameScr::processWhenJumpFinish(Item*) {}
+void GameScr::disPlayGameOver() { runEffectLoss(); }
+
 bool GameScr::processBTGo() {
     if (!m_canGo || m_finished) return false;
     if (!m_readyToTouch) return false;

@@ -59,10 +59,12 @@ public:
     // The hooks, in slot order.
     virtual void touchEventBT_Go(ferry::Ref* sender, TouchEventType type);
     virtual bool processBTGo();                         // the Go gate; true lets the puzzle start its move
-    virtual bool checkFocusForItem(Item* item) = 0;    // may this piece jump now? (true: a jump now runs)
-    virtual ferry::Vec2 getPostionBoat() = 0;           // the boat reference point of piece jumps
-    virtual void processWhenJumpFinish(Item* item) = 0; // 0.5 s after a piece began a jump
-    virtual void disPlayGameOver() = 0;
+    // The piece hooks: a level whose pieces are Items (framework/Item.h) answers them; a board level never
+    // meets them, and the defaults refuse every jump.
+    virtual bool checkFocusForItem(Item* item);         // may this piece jump now? (true: a jump now runs)
+    virtual ferry::Vec2 getPostionBoat();               // the boat reference point of piece jumps
+    virtual void processWhenJumpFinish(Item* item);     // 0.5 s after a piece began a jump
+    virtual void disPlayGameOver();                     // the level is lost; by default the loss effect at once
     virtual void runEffectLoss();
     virtual void runEffectWin();
     virtual std::string getIDAnswer() = 0;              // "Dapan" and the class number

@@ -76,10 +76,6 @@ public:
 
     bool init() override;
     bool processBTGo() override { return true; }      // no Go in this level: its button is hidden
-    bool checkFocusForItem(Item*) override { return false; }
-    ferry::Vec2 getPostionBoat() override { return ferry::Vec2(); }
-    void processWhenJumpFinish(Item*) override {}
-    void disPlayGameOver() override { runEffectLoss(); }
     void runEffectLoss() override;
     void runEffectWin() override;
     std::string getIDAnswer() override { return "Dapan10"; }
