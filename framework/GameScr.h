@@ -22,6 +22,7 @@
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Widget.h"
 #include "framework/GuideGame.h"
+#include "framework/GuideReplay.h"
 #include "services/ScreenManager.h"
 
 namespace ferry {
@@ -41,10 +42,10 @@ public:
     static constexpr int kStartSeconds = 300;
     static constexpr int kAnswerPrice = 10;
     static constexpr int kLastLevel = 38;                  // the highest level index that holds a puzzle
-    static constexpr float kVideoShowSeconds = 0.75f;      // the replay frame slides up (and a restart's overlap)
-    static constexpr float kVideoHideSeconds = 0.5f;
-    static constexpr float kGuideCountInSeconds = 4.0f;
-    static constexpr float kGuideTapDelay = 0.7f;
+    static constexpr float kVideoShowSeconds = GuideReplay::kShowSeconds;
+    static constexpr float kVideoHideSeconds = GuideReplay::kHideSeconds;
+    static constexpr float kGuideCountInSeconds = GuideReplay::kCountInSeconds;
+    static constexpr float kGuideTapDelay = GuideReplay::kTapDelay;
 
     // Kept by scene switching, which sits below the levels; these are its values under the levels' names.
     static inline int& m_stt = ScreenManager::s_stt;                       // level index of the last switch
@@ -98,7 +99,8 @@ public:
     // 1234567 reads "1.234.567".
     static std::string formatScore(int score);
 
-    // The worked answer and its replay; the played level and its replay instance call these on each other.
+    // The worked answer and its replay (defined in GuideReplay.cpp, described in GuideReplay.h); the played level
+    // and its replay instance call these on each other.
     void createFuncGuideTouchGo(float delay);          // records a Go press, then `delay` seconds
     void createFuncGuideTouchItem(Item* piece);        // records a tap on the piece, then 0.7 s
     void callRunguideGame();                           // records the steps; a replay plays them after 4 s
@@ -125,6 +127,8 @@ public:
 
 protected:
     GameScr() = default;
+    // A control's position in this layer's space (the layout root may be moved by its file).
+    ferry::Vec2 controlPosition(const ferry::Node* control) const;
     // The shared body of every puzzle's showVideoGuide: `createGuide` builds a replay instance of the puzzle.
     void openVideoGuide(GameScr* (*createGuide)(GameScr* host));
 
