@@ -238,6 +238,8 @@ void GameScr::onEventUpdateGcoins(ferry::Ref*) {
 // ---------------------------------------------------------------------------------------------------------------
 // Controls
 
+float GameScr::lastGuideMoveSeconds() const { return Item::kJumpSeconds; }
+
 bool GameScr::checkFocusForItem(Item*) { return false; }
 ferry::Vec2 GameScr::getPostionBoat() { return ferry::Vec2(); }
 void GameScr::processWhenJumpFinish(Item*) {}

@@ -73,6 +73,10 @@ public:
     virtual bool initGuide(GameScr* host);              // initialises a replay instance of the played `host`
     virtual bool initPlay();                            // initialises a played level (the scene factory's entry)
     virtual void initActionGuideGame();                 // records the worked answer into m_guideSteps
+    // How long the worked answer's last step takes from its start to the win it brings (a piece's jump by
+    // default; a crossing, a pour, a slide where the last step is one). The worked-answer suite adds it to the
+    // recorded delays to know the moment of the replay's win.
+    virtual float lastGuideMoveSeconds() const;
     virtual const char* className() const { return "GameScr"; }  // the event log's name of the puzzle class
 
     void updateTimeRanks(float dt);     // the countdown tick, every 1.0 s

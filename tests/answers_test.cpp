@@ -1,153 +1,138 @@
-// The worked answers: every level that offers one opens headless from the level table, buys its answer, and
-// its replay plays the recorded steps with the puzzle's own rules to the win, at the moment the steps add up
-// to, leaving the level's stored best score and "gamelevel" as they were.
+// The worked answers: every level of the level table that sells one opens headless, buys its answer, and its
+// replay plays the recorded steps with the puzzle's own rules to the win, at the moment the steps add up to,
+// leaving the level's stored best score and "gamelevel" as they were. The template level runs the same way
+// through a test-only row.
 //
-// A level with a worked answer adds its row to kWorkedAnswers; the coverage test below fails until it does.
+// The list of levels is the level table itself: a row whose factory builds a puzzle and whose answer key has
+// a worked answer in configString.xml is replayed. The moment of the win is read from the recorded steps (the
+// 4 s count-in, the delays of every step before the last, and the last step's own move as the level reports
+// it), so a new level needs no line here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
 #include "app/LevelTable.h"
-#include "services/ScreenManager.h"
-#include "coins/BuyGCoins.h"
-#include "engine/base/EventLog.h"
 #include "engine/platform/Dictionary.h"
-#include "engine/platform/UserDefault.h"
 #include "framework/AnswerAutoplay.h"
 #include "framework/GameScr.h"
-#include "host/ScriptedHost.h"
-#include "host/ZoEngine.h"
-#include "tests/support/Headless.h"
+#include "puzzles/template/GameTemplate.h"
+#include "services/ScreenManager.h"
+#include "tests/support/GameTest.h"
 
 namespace {
 
-struct WorkedAnswer {
-    int level;              // row of the level table
-    const char* puzzle;     // the class that row opens
-    // From the purchase to the replay's win: the 4 s count-in, the delays of every step before the last, and the
-    // last step's own move (a jump lands 0.5 s after its tap, a crossing 2.5 s after Go).
-    double winSeconds;
-};
+// The template level's test-only row: a more-games index of the real table.
+constexpr int kTemplateRow = 39;
 
-constexpr double kCountIn = GameScr::kGuideCountInSeconds;
-constexpr double kTap = GameScr::kGuideTapDelay;
+// The real table with the template level in its test-only row.
+const std::array<LevelEntry, kLevelCount>& tableWithTemplate() {
+    static const std::array<LevelEntry, kLevelCount> rows = [] {
+        std::array<LevelEntry, kLevelCount> copy = kListGameBrinmoor;
+        copy[kTemplateRow] = {"selectChapter/framecomingsoon.png", sceneOf<GameTemplate>};
+        return copy;
+    }();
+    return rows;
+}
 
-// One row per level with a worked answer, in level order.
-constexpr WorkedAnswer kWorkedAnswers[] = {
-    // 9 taps and 7 Go presses (3 s each) before the last tap, whose jump wins.
-    {1, "Game1", kCountIn + 9 * kTap + 7 * 3 + 0.5},
-    // 15 taps and 7 Go presses (2.5 s each) before the last tap, whose landing wins.
-    {2, "Game12", kCountIn + 15 * kTap + 7 * 2.5 + 0.5},
-    // 18 taps and 10 Go presses (2.5 s each) before the last Go, whose 2 s crossing wins on arrival.
-    {4, "Game2", kCountIn + 18 * kTap + 10 * 2.5 + 2},
-    // 12 taps and six Go presses (each its crossing and 0.5 s: 26 s) before the last Go, whose 6 s crossing wins.
-    {5, "Game3", kCountIn + 12 * kTap + 26 + 6},
-    // 31 taps of 1.25 s before the last, whose 0.25 s run completes the swap.
-    {12, "Game10", kCountIn + 31 * 1.25 + 0.25},
-};
+GameScr* puzzleOf(ferry::Scene* scene) {
+    if (!scene) return nullptr;
+    for (ferry::Node* child : scene->getChildren())
+        if (auto* puzzle = dynamic_cast<GameScr*>(child)) return puzzle;
+    return nullptr;
+}
+
+bool sellsAnswer(GameScr* puzzle) {
+    return !puzzle->getGuideSteps().empty() &&
+           !ferry::Dictionary::valueForKey("configString.xml", puzzle->getIDAnswer()).empty();
+}
+
+// The rows to replay, found by building every row of the table once, when the tests are listed (before any
+// test runs, so in a game of its own).
+const std::vector<int>& levelsWithAnAnswer() {
+    static const std::vector<int> levels = [] {
+        std::vector<int> found;
+        testsupport::TempDir dir;
+        ferry::Scene* running = testsupport::GameTest::startGame(dir.path());
+        for (int level = 0; level < kLevelCount; ++level) {
+            const LevelEntry& row = tableWithTemplate()[size_t(level)];
+            ferry::Scene* built = row.factory ? row.factory() : nullptr;
+            GameScr* puzzle = puzzleOf(built);
+            if (puzzle && sellsAnswer(puzzle)) found.push_back(level);
+            // On stage and off again, as a level the player leaves, so nothing it scheduled outlives the listing.
+            if (built) {
+                running->addChild(built);
+                built->removeFromParent();
+            }
+        }
+        testsupport::GameTest::stopGame();
+        return found;
+    }();
+    return levels;
+}
+
+// From the purchase to the replay's win.
+double winSecondsOf(const GameScr* played) {
+    const std::vector<GuideGame>& steps = played->getGuideSteps();
+    double delays = std::accumulate(steps.begin(), steps.end() - 1, 0.0,
+                                    [](double sum, const GuideGame& step) { return sum + step.m_delay; });
+    return GameScr::kGuideCountInSeconds + delays + played->lastGuideMoveSeconds();
+}
 
 constexpr double kTolerance = 2.0 / 60;   // two frames
 
-class WorkedAnswerTest : public testsupport::HeadlessTest {
+class WorkedAnswerReplay : public testsupport::GameTest, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        store()->resetForTests(dir.path());
-        BuyGCoins::resetForTests();
-        ZoEngine::setHost(std::make_unique<ScriptedHost>());
-        ScreenManager::getInstance()->setLevelTableForTests({});
-        GameScr::m_stt = 0;
-        GameScr::m_hiddenHelpWhenStart = false;
-        GameScr::s_resetCount = 0;
-        // Without the time: the tests count and compare what happened.
-        ferry::EventLog::setSink(
-            [this](const std::string& line) { events.push_back(line.substr(line.find(' ') + 1)); });
+        GameTest::SetUp();
+        ScreenManager::getInstance()->setLevelTableForTests(tableWithTemplate());
     }
-    void TearDown() override {
-        ferry::EventLog::setSink(nullptr);
-        ZoEngine::setHost(nullptr);
-        BuyGCoins::resetForTests();
-        HeadlessTest::TearDown();
-        store()->resetForTests("");
-    }
-    static ferry::UserDefault* store() { return ferry::UserDefault::getInstance(); }
-    void setInt(const std::string& key, int value) {
-        store()->setIntegerForKey(key, value);
-        store()->flush();
-    }
-    // What the next run would read.
-    int storedInt(const std::string& key) {
-        store()->reload();
-        return store()->getIntegerForKey(key, -1000);
-    }
-    int count(const std::string& prefix) const {
-        return int(std::count_if(events.begin(), events.end(),
-                                 [&](const std::string& e) { return e.compare(0, prefix.size(), prefix) == 0; }));
-    }
-
-    testsupport::TempDir dir;
-    std::vector<std::string> events;
 };
 
-class WorkedAnswerReplay : public WorkedAnswerTest, public ::testing::WithParamInterface<WorkedAnswer> {};
-
 TEST_P(WorkedAnswerReplay, BoughtAnswer_ReplaysToTheWinOnTime_WithoutScoreOrProgress) {
-    const WorkedAnswer& row = GetParam();
-    const std::string bestKey = "bestscore_" + std::to_string(row.level);
+    const int level = GetParam();
+    const std::string bestKey = "bestscore_" + std::to_string(level);
     // Both would change if the replay scored: the level is the highest unlocked and its best is below 300.
-    setInt("gamelevel", row.level);
+    setInt("gamelevel", level);
     setInt(bestKey, 120);
 
-    ASSERT_TRUE(ferry::Director::getInstance()->getRunningScene());
-    ASSERT_TRUE(AnswerAutoplay::start(row.level));
+    ASSERT_TRUE(AnswerAutoplay::start(level));
     GameScr* played = AnswerAutoplay::playedLevel();
     ASSERT_NE(played, nullptr);
-    EXPECT_STREQ(played->className(), row.puzzle);
+    const double winSeconds = winSecondsOf(played);
 
-    const int dueFrames = int(std::lround(row.winSeconds * 60));
-    const int lastFrame = dueFrames + int(std::lround(kTolerance * 60));
+    const int lastFrame = int(std::lround((winSeconds + kTolerance) * 60));
     int frames = 0;
     while (!AnswerAutoplay::replayWon() && frames < lastFrame) {
         step();
         ++frames;
     }
-    ASSERT_TRUE(AnswerAutoplay::replayWon()) << row.puzzle << ": no win within " << row.winSeconds << " s";
-    EXPECT_NEAR(frames / 60.0, row.winSeconds, kTolerance);
-    EXPECT_EQ(count("replay-win level=" + std::to_string(row.level)), 1);
+    ASSERT_TRUE(AnswerAutoplay::replayWon()) << played->className() << ": no win within " << winSeconds << " s";
+    EXPECT_NEAR(frames / 60.0, winSeconds, kTolerance) << played->className();
+    EXPECT_EQ(count("replay-win level=" + std::to_string(level)), 1);
 
     EXPECT_FALSE(played->isFinished());
     EXPECT_EQ(count("win "), 0);
     EXPECT_EQ(count("loss "), 0);
-    EXPECT_EQ(storedInt("gamelevel"), row.level);
+    EXPECT_EQ(storedInt("gamelevel"), level);
     EXPECT_EQ(storedInt(bestKey), 120);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, WorkedAnswerReplay, ::testing::ValuesIn(kWorkedAnswers),
-                         [](const ::testing::TestParamInfo<WorkedAnswer>& info) {
-                             return std::string(info.param.puzzle) + "_level" + std::to_string(info.param.level);
+INSTANTIATE_TEST_SUITE_P(Levels, WorkedAnswerReplay, ::testing::ValuesIn(levelsWithAnAnswer()),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == kTemplateRow ? std::string("template")
+                                                               : "level" + std::to_string(info.param);
                          });
 
-// A level that sells a worked answer but has no row would never be replayed by the suite.
-TEST_F(WorkedAnswerTest, EveryLevelThatSellsAnAnswer_HasARow) {
-    for (int level = 0; level < kLevelCount; ++level) {
-        const LevelEntry& entry = kListGameBrinmoor[size_t(level)];
-        ferry::Scene* built = entry.factory ? entry.factory() : nullptr;
-        if (!built) continue;
-        SCOPED_TRACE("level " + std::to_string(level));
-        GameScr* puzzle = nullptr;
-        for (ferry::Node* child : built->getChildren())
-            if ((puzzle = dynamic_cast<GameScr*>(child))) break;
-        ASSERT_NE(puzzle, nullptr);
-        bool sells = !puzzle->getGuideSteps().empty() &&
-                     !ferry::Dictionary::valueForKey("configString.xml", puzzle->getIDAnswer()).empty();
-        bool hasRow = std::any_of(std::begin(kWorkedAnswers), std::end(kWorkedAnswers),
-                                  [&](const WorkedAnswer& row) { return row.level == level; });
-        EXPECT_EQ(hasRow, sells) << puzzle->className();
-    }
+// The suite must not shrink silently: the five levels built before the table drove it, and the template.
+TEST(WorkedAnswerList, HoldsTheKnownLevelsAndTheTemplate) {
+    const std::vector<int>& levels = levelsWithAnAnswer();
+    for (int level : {1, 2, 4, 5, 12, kTemplateRow})
+        EXPECT_NE(std::find(levels.begin(), levels.end(), level), levels.end()) << "level " << level;
 }
 
 }  // namespace

@@ -360,6 +360,9 @@ TEST(Assets, ConfigStringHasEveryAnswerKeyEmptyOnlyWhereNoAnswerReplays) {
         ASSERT_TRUE(config.count(key)) << key;
         EXPECT_EQ(config.at(key).empty(), noAnswer.count(level) == 1) << key;
     }
+    // And the template level's, which the worked-answer suite replays.
+    expected.insert("DapanTemplate");
+    EXPECT_FALSE(config.count("DapanTemplate") ? config.at("DapanTemplate").empty() : true);
     EXPECT_EQ(config.size(), expected.size()) << "unexpected extra keys";
 }
 

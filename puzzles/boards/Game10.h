@@ -80,6 +80,7 @@ public:
     void runEffectWin() override;
     std::string getIDAnswer() override { return "Dapan10"; }
     void initActionGuideGame() override;
+    float lastGuideMoveSeconds() const override { return kMoveSeconds; }   // the last run completes the swap
 
     ferry::Vec2 indexToPosition(int row, int col) const;   // the centre of a cell, on screen
     KnightsCell positionToIndex(const ferry::Vec2& p) const;

@@ -61,6 +61,7 @@ public:
     void runEffectWin() override;
     std::string getIDAnswer() override { return "Dapan2"; }
     void initActionGuideGame() override;
+    float lastGuideMoveSeconds() const override { return kCrossSeconds; }   // the last Go wins on arrival
 
     void checkWin();                    // the win, then the monks on the right, then those on the left
     void processWhenBoatGoBegan();      // the boat has reached the far bank: its riders now count there

@@ -72,6 +72,8 @@ public:
     void runEffectWin() override;
     std::string getIDAnswer() override { return "Dapan3"; }
     void initActionGuideGame() override;
+    // The last Go: person 3 and person 1 cross, at person 3's pace.
+    float lastGuideMoveSeconds() const override { return float(Item3::kTimes[2]); }
 
     void checkWin();                    // everybody on the left within the budget
     void processWhenBoatGoBegan();      // the boat has reached the far bank

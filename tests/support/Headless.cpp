@@ -23,15 +23,20 @@ public:
 const auto* g_environment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
 }  // namespace
 
-void HeadlessTest::SetUp() {
+ferry::Scene* HeadlessTest::startEngine() {
     if (!ferry::backend()) ferry::setBackend(ferry::createHeadlessBackend({}));
     ferry::FileUtils::getInstance()->setResourceRoot(BRINMOOR_RESOURCE_DIR);
     installNavigation();
-    scene = ferry::Scene::create();
-    ferry::Director::getInstance()->runWithScene(scene);
+    ferry::Scene* running = ferry::Scene::create();
+    ferry::Director::getInstance()->runWithScene(running);
+    return running;
 }
 
-void HeadlessTest::TearDown() { ferry::Director::reset(); }
+void HeadlessTest::stopEngine() { ferry::Director::reset(); }
+
+void HeadlessTest::SetUp() { scene = startEngine(); }
+
+void HeadlessTest::TearDown() { stopEngine(); }
 
 void HeadlessTest::step(int frames) {
     for (int i = 0; i < frames; ++i) ferry::Director::getInstance()->stepFrame();

@@ -13,6 +13,11 @@
 namespace testsupport {
 
 class HeadlessTest : public ::testing::Test {
+public:
+    // The same outside a test: the backend, the resources, a fresh director running an empty scene (returned).
+    static ferry::Scene* startEngine();
+    static void stopEngine();
+
 protected:
     void SetUp() override;
     void TearDown() override;
