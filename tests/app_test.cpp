@@ -37,40 +37,24 @@
 #include "framework/GameScr.h"
 #include "host/ScriptedHost.h"
 #include "host/ZoEngine.h"
-#include "tests/support/Headless.h"
+#include "tests/support/GameTest.h"
 #include "tests/support/Program.h"
 
 namespace {
 
 using ferry::Director;
 
-// A running scene, a scripted host, and the event lines of the test.
-class AppTest : public testsupport::HeadlessTest {
+class AppTest : public testsupport::GameTest {
 protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        auto owned = std::make_unique<ScriptedHost>();
-        host = owned.get();
-        ZoEngine::setHost(std::move(owned));
-        ferry::EventLog::setSink([this](const std::string& line) { events.push_back(line); });
-        GameScr::m_stt = 0;
-        GameScr::m_hiddenHelpWhenStart = false;
-    }
     void TearDown() override {
-        ferry::EventLog::setSink(nullptr);
-        ZoEngine::setHost(nullptr);
-        ScreenManager::getInstance()->setLevelTableForTests({});
         Common::getInstance()->getRandom().setOverride(nullptr);
-        Sound::getInstance()->setSoundOff(false);
-        HeadlessTest::TearDown();
+        GameTest::TearDown();
     }
     bool sawEvent(const std::string& part) const {
         for (const auto& e : events)
             if (e.find(part) != std::string::npos) return true;
         return false;
     }
-    ScriptedHost* host = nullptr;
-    std::vector<std::string> events;
 };
 
 // --- The level table and ScreenManager ---
@@ -95,13 +79,13 @@ TEST_F(AppTest, MoreGamesRows_LeaveTheSceneAndCallTheHostOnce) {
     rows[20].factory = notBuiltYet;
     ScreenManager::getInstance()->setLevelTableForTests(rows);
     for (int index : {0, 20, 39, 42}) {
-        host->calls.clear();
+        host()->calls.clear();
         GameScr::m_stt = 7;
         ScreenManager::getInstance()->switchScreen(index, true);
         step(2);
         EXPECT_EQ(Director::getInstance()->getRunningScene(), scene) << index;
         EXPECT_FALSE(Director::getInstance()->isInTransition()) << index;
-        EXPECT_EQ(host->count(HostMethod::moreGame), 1) << index;
+        EXPECT_EQ(host()->count(HostMethod::moreGame), 1) << index;
         EXPECT_EQ(GameScr::m_stt, 7) << index;
     }
 }
@@ -125,7 +109,7 @@ TEST_F(AppTest, SwitchScreen_StoresTheLevelOnlyAfterTheFactoryRan) {
     EXPECT_EQ(sttSeen, 2) << "during construction the puzzle still sees the previous level";
     EXPECT_TRUE(hiddenSeen) << "the help flag is set before the factory runs";
     EXPECT_EQ(GameScr::m_stt, 5);
-    EXPECT_EQ(host->count(HostMethod::moreGame), 0);
+    EXPECT_EQ(host()->count(HostMethod::moreGame), 0);
 
     step();
     EXPECT_EQ(Director::getInstance()->getRunningScene(), built);
@@ -140,7 +124,7 @@ TEST_F(AppTest, SwitchScreen_OutsideTheTable_DoesNothing) {
     ScreenManager::getInstance()->switchScreen(-1, false);
     ferry::setLogQuiet(false);
     step();
-    EXPECT_TRUE(host->calls.empty());
+    EXPECT_TRUE(host()->calls.empty());
     EXPECT_EQ(Director::getInstance()->getRunningScene(), scene);
 }
 
@@ -151,9 +135,9 @@ TEST_F(AppTest, Launch_RunsTheStartUpInOrder) {
     GameApp::LaunchOptions options;
     options.seed = 42;
     ASSERT_TRUE(GameApp::launch(options));
-    EXPECT_EQ(ZoEngine::getHost(), host) << "an installed host is kept";
-    ASSERT_FALSE(host->calls.empty());
-    EXPECT_EQ(host->calls.front().method, HostMethod::isEnableFaceBookSDK);
+    EXPECT_EQ(ZoEngine::getHost(), host()) << "an installed host is kept";
+    ASSERT_FALSE(host()->calls.empty());
+    EXPECT_EQ(host()->calls.front().method, HostMethod::isEnableFaceBookSDK);
 
     Rand48 expected;
     expected.seed(42);
@@ -315,8 +299,6 @@ TEST_F(AppTest, Language_ViChoosesVietnameseAndEverythingElseEnglish) {
     ferry::Device::setLanguageOverride("fr");
     Common::resetForTests();
     EXPECT_EQ(Common::getInstance()->getLanguageFile(), "lang/en.xml");
-    ferry::Device::setLanguageOverride("");
-    Common::resetForTests();
 }
 
 TEST_F(AppTest, GetStringforKey_ReadsTheFileOnEveryCall_AndBadFilesGiveEmptyTexts) {

@@ -20,36 +20,25 @@
 #include "engine/ui/Button.h"
 #include "host/ScriptedHost.h"
 #include "host/ZoEngine.h"
-#include "tests/support/Headless.h"
+#include "tests/support/GameTest.h"
 
 using namespace ferry;
 
 namespace {
 
-class CoinsTest : public testsupport::HeadlessTest {
+class CoinsTest : public testsupport::GameTest {
 protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        store()->resetForTests(dir.path());
-        BuyGCoins::resetForTests();
-        auto scripted = std::make_unique<ScriptedHost>();
-        host = scripted.get();
-        host->answers.online = true;
-        ZoEngine::setHost(std::move(scripted));
-        EventLog::setSink([this](const std::string& line) { events.push_back(line.substr(line.find(' ') + 1)); });
+        GameTest::SetUp();
+        host()->answers.online = true;
         NotificationCenter::getInstance()->addObserver(
             &observer, [this](Ref*) { ++posts; }, BuyGCoins::kUpdateNotification);
     }
     void TearDown() override {
         NotificationCenter::getInstance()->removeAllObservers(&observer);
-        EventLog::setSink(nullptr);
-        ZoEngine::setHost(nullptr);
-        BuyGCoins::resetForTests();
-        HeadlessTest::TearDown();
-        store()->resetForTests("");
+        GameTest::TearDown();
     }
 
-    static UserDefault* store() { return UserDefault::getInstance(); }
     static BuyGCoins* wallet() { return BuyGCoins::getInstance(); }
     // What a later run would read: the store forgets memory and reads the file again.
     int storedBalanceAfterRestart() {
@@ -75,11 +64,6 @@ protected:
             if (auto* d = dynamic_cast<UIRewardDialog*>(child)) return d;
         return nullptr;
     }
-    // Touch down and up at the centre of a node, in design units.
-    void press(Node* node) {
-        Vec2 at = node->convertToWorldSpace(Vec2(node->getContentSize().width / 2, node->getContentSize().height / 2));
-        tap(at.x, at.y);
-    }
     // A full-screen listener on the scene below, counting the touches it hears.
     void listenBelow() {
         Node* below = Node::create();
@@ -90,12 +74,9 @@ protected:
         Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, below);
     }
 
-    testsupport::TempDir dir;
-    ScriptedHost* host = nullptr;
     struct Target : Ref {} observer;  // a notification target only
     int posts = 0;
     int touchesBelow = 0;
-    std::vector<std::string> events;
 };
 
 // --- The wallet ---------------------------------------------------------------------------------------------
@@ -207,7 +188,7 @@ TEST_F(CoinsTest, RateAndShare_OfferedOnlyAfterFirstPurchase_PayOnce_ThenNeverAg
 
         press(dialog->getActionButton());
         EXPECT_FALSE(dialog->getPanel()->isVisible());
-        EXPECT_EQ(host->count(c.hostCall), 1);
+        EXPECT_EQ(host()->count(c.hostCall), 1);
         stepSeconds(c.delay - 0.05);
         EXPECT_EQ(wallet()->getAllGCoins(), 20) << "paid before the delay";
         stepSeconds(0.1);
@@ -228,7 +209,7 @@ TEST_F(CoinsTest, RateAndShare_OfferedOnlyAfterFirstPurchase_PayOnce_ThenNeverAg
 }
 
 TEST_F(CoinsTest, RateAndShare_Offline_CloseWithoutRewardAndAreOfferedAgain) {
-    host->answers.online = false;
+    host()->answers.online = false;
     for (const OfferCase& c : kOffers) {
         SCOPED_TRACE(c.name);
         store()->resetForTests(dir.path() + "/" + c.name);
@@ -241,7 +222,7 @@ TEST_F(CoinsTest, RateAndShare_Offline_CloseWithoutRewardAndAreOfferedAgain) {
         EXPECT_FALSE(dialog->getCloseButton()->isVisible());
         stepSeconds(c.delay + 0.5);
         EXPECT_EQ(openDialog(), nullptr);
-        EXPECT_EQ(host->count(c.hostCall), 0);
+        EXPECT_EQ(host()->count(c.hostCall), 0);
         EXPECT_EQ(wallet()->getAllGCoins(), 0);
         EXPECT_FALSE(store()->hasKey(c.awardKey));
 
@@ -282,7 +263,7 @@ TEST_F(CoinsTest, Gift_OpensWheneverHostSaysDue_PaysOneEachTime_StoresNothingEls
     wallet()->showGiftDayDiglog();
     EXPECT_EQ(openDialog(), nullptr) << "no gift due";
 
-    host->answers.giftDue = true;
+    host()->answers.giftDue = true;
     for (int day = 1; day <= 3; ++day) {
         SCOPED_TRACE(day);
         wallet()->showGiftDayDiglog();
@@ -310,7 +291,7 @@ TEST_F(CoinsTest, OpenDialog_SceneBelowHearsNoTouches_UntilTheCloseDelayHasPasse
     tap(20, 20);
     ASSERT_EQ(touchesBelow, 1);
 
-    host->answers.giftDue = true;
+    host()->answers.giftDue = true;
     wallet()->showGiftDayDiglog();
     tap(20, 20);  // on the backdrop, outside the panel
     EXPECT_EQ(touchesBelow, 1);

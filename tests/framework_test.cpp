@@ -25,7 +25,7 @@
 #include "framework/AnswerAutoplay.h"
 #include "host/ScriptedHost.h"
 #include "host/ZoEngine.h"
-#include "tests/support/Headless.h"
+#include "tests/support/GameTest.h"
 #include "tests/support/TestPuzzle.h"
 
 using namespace ferry;
@@ -34,47 +34,21 @@ using testsupport::TestPuzzle;
 
 namespace {
 
-class FrameworkTest : public testsupport::HeadlessTest {
+class FrameworkTest : public testsupport::GameTest {
 protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        store()->resetForTests(dir.path());
-        BuyGCoins::resetForTests();
-        ZoEngine::setHost(std::make_unique<ScriptedHost>());
-        EventLog::setSink([this](const std::string& line) { events.push_back(line.substr(line.find(' ') + 1)); });
+        GameTest::SetUp();
         // Every puzzle row opens the test puzzle, so any level index can be played.
         rows = kListGameBrinmoor;
         for (int level = 1; level <= GameScr::kLastLevel; ++level) rows[size_t(level)].factory = sceneOf<TestPuzzle>;
         ScreenManager::getInstance()->setLevelTableForTests(rows);
-        GameScr::m_stt = 0;
-        GameScr::m_hiddenHelpWhenStart = false;
-        GameScr::s_resetCount = 0;
-        Sound::getInstance()->setSoundOff(false);
-    }
-    void TearDown() override {
-        ScreenManager::getInstance()->setLevelTableForTests({});
-        EventLog::setSink(nullptr);
-        ZoEngine::setHost(nullptr);
-        BuyGCoins::resetForTests();
-        Sound::getInstance()->setSoundOff(false);
-        HeadlessTest::TearDown();
-        store()->resetForTests("");
     }
 
-    static UserDefault* store() { return UserDefault::getInstance(); }
     static BuyGCoins* wallet() { return BuyGCoins::getInstance(); }
     static TestPuzzle* asPuzzle(GameScr* layer) { return static_cast<TestPuzzle*>(layer); }
     static std::string bestKey(int level) { return "bestscore_" + std::to_string(level); }
 
-    void setInt(const std::string& key, int value) {
-        store()->setIntegerForKey(key, value);
-        store()->flush();
-    }
     // What the next run would read: the store drops its memory and reads the file again.
-    int storedInt(const std::string& key, int fallback = -1000) {
-        store()->reload();
-        return store()->getIntegerForKey(key, fallback);
-    }
     bool storedBool(const std::string& key) {
         store()->reload();
         return store()->getBoolForKey(key, false);
@@ -87,25 +61,9 @@ protected:
         scene->addChild(puzzle);
         return puzzle;
     }
-    // A tap at the centre of a control or piece, as a player's finger gives it.
-    void press(Node* node) {
-        ASSERT_GT(node->getContentSize().width, 0) << node->getName() << " has no touch area";
-        Vec2 at = node->convertToWorldSpace(Vec2(node->getContentSize().width / 2, node->getContentSize().height / 2));
-        tap(at.x, at.y);
-    }
-    // What a script's `press NAME` taps: the first visible node of that name.
-    void pressNamed(const std::string& name) {
-        Node* node = findVisibleNodeByName(Director::getInstance()->getRunningScene(), name);
-        ASSERT_NE(node, nullptr) << "no visible " << name;
-        press(node);
-    }
     GameScr* openReplay(TestPuzzle* puzzle) {
         press(puzzle->answerBox());
         return puzzle->getGuidePartner();
-    }
-    int count(const std::string& prefix) const {
-        return int(std::count_if(events.begin(), events.end(),
-                                 [&](const std::string& e) { return e.compare(0, prefix.size(), prefix) == 0; }));
     }
     // The texts drawn under the overlay (the score lines), in the order they were added.
     static std::vector<std::string> linesUnder(Node* overlay) {
@@ -121,9 +79,7 @@ protected:
         return nullptr;
     }
 
-    testsupport::TempDir dir;
     std::array<LevelEntry, kLevelCount> rows;
-    std::vector<std::string> events;
 };
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -274,7 +230,7 @@ TEST_F(FrameworkTest, BuyAnswerWithTenCoins_SpendsTenOnce_AndLaterPressesReplayF
     EXPECT_FALSE(puzzle->helpPicture()->isVisible());
 
     stepSeconds(0.75);
-    pressNamed("exitVideo1");
+    press("exitVideo1");
     stepSeconds(0.5);
     EXPECT_EQ(openReplay(puzzle), replay);
     EXPECT_EQ(count("coins "), 1);
@@ -547,7 +503,7 @@ TEST_F(FrameworkTest, ReplayExit_HidesItPaused_AndTheNextPressShowsItAtTheSameSt
     const Vec2 midJump = guide->piece()->getPosition();
     ASSERT_NE(midJump, TestPuzzle::kPieceRight);
 
-    pressNamed("exitVideo1");
+    press("exitVideo1");
     EXPECT_TRUE(guide->pauseBox()->isSelected());
     stepSeconds(0.5);
     EXPECT_EQ(replay->getParent()->getPosition(), Vec2(0, -800));
@@ -566,7 +522,7 @@ TEST_F(FrameworkTest, ReplayExit_HidesItPaused_AndTheNextPressShowsItAtTheSameSt
     press(puzzle->piece());
     EXPECT_EQ(puzzle->piece()->getStatus(), 1);  // inert while the replay is up
 
-    pressNamed("pauseVideo2");
+    press("pauseVideo2");
     EXPECT_FALSE(guide->pauseBox()->isSelected());
     stepSeconds(4);
     EXPECT_TRUE(guide->hasWon());
@@ -578,7 +534,7 @@ TEST_F(FrameworkTest, ReplayExitAfterItsWin_RemovesIt_AndTheNextPressStartsAFres
     stepSeconds(9);
     ASSERT_TRUE(replay->hasWon());
     RefPtr<Node> frame(replay->getParent());
-    pressNamed("exitVideo1");
+    press("exitVideo1");
     stepSeconds(0.5);
     EXPECT_EQ(frame->getParent(), nullptr);
     EXPECT_EQ(puzzle->getGuidePartner(), nullptr);
@@ -598,7 +554,7 @@ TEST_F(FrameworkTest, ReplayRestart_ShowsAFreshReplay_AndRemovesTheOldOneThreeQu
     stepSeconds(5);
     RefPtr<Node> oldFrame(old->getParent());
     events.clear();
-    pressNamed("stopVideo1");
+    press("stopVideo1");
     GameScr* fresh = puzzle->getGuidePartner();
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, old);

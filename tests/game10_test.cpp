@@ -21,7 +21,7 @@
 #include "host/ScriptedHost.h"
 #include "host/ZoEngine.h"
 #include "puzzles/boards/Game10.h"
-#include "tests/support/Headless.h"
+#include "tests/support/PuzzleTest.h"
 
 using namespace ferry;
 using Status = KnightsBoard::Status;
@@ -150,30 +150,14 @@ TEST(KnightsBoard, WorkedAnswerIsAShortestSwap_WinningWithTenMovesLeft) {
 // ---------------------------------------------------------------------------------------------------------------
 // The level, played by taps
 
-class Game10Test : public testsupport::HeadlessTest {
+class Game10Test : public testsupport::PuzzleTest {
 protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        UserDefault::getInstance()->resetForTests(dir.path());
-        BuyGCoins::resetForTests();
+        PuzzleTest::SetUp();
         // A returning buyer sees no answer hint, whose bubble would take taps over the board's left column.
-        UserDefault::getInstance()->setBoolForKey(BuyGCoins::kNotFirstBuyKey, true);
-        ZoEngine::setHost(std::make_unique<ScriptedHost>());
-        EventLog::setSink([this](const std::string& line) { events.push_back(line.substr(line.find(' ') + 1)); });
-        GameScr::m_stt = 12;
-        GameScr::m_hiddenHelpWhenStart = false;
-        GameScr::s_resetCount = 0;
-        game = Game10::create();
+        store()->setBoolForKey(BuyGCoins::kNotFirstBuyKey, true);
+        game = open<Game10>(12);
         ASSERT_NE(game, nullptr);
-        scene->addChild(game);
-    }
-    void TearDown() override {
-        EventLog::setSink(nullptr);
-        ZoEngine::setHost(nullptr);
-        BuyGCoins::resetForTests();
-        Sound::getInstance()->setSoundOff(false);
-        HeadlessTest::TearDown();
-        UserDefault::getInstance()->resetForTests("");
     }
 
     Vec2 centre(KnightsCell cell) const { return game->indexToPosition(cell.row, cell.col); }
@@ -203,15 +187,7 @@ protected:
         }
         EXPECT_EQ(drawn, game->board().cells());
     }
-    int count(const std::string& prefix) const {
-        int n = 0;
-        for (const std::string& e : events) n += e.compare(0, prefix.size(), prefix) == 0;
-        return n;
-    }
-
-    testsupport::TempDir dir;
     Game10* game = nullptr;
-    std::vector<std::string> events;
 };
 
 TEST_F(Game10Test, StartBoard_HorsesInTheCornersOfTheGrid_BudgetShown_NoGo) {

@@ -31,7 +31,7 @@
 #include "framework/GameScr.h"
 #include "host/ScriptedHost.h"
 #include "host/ZoEngine.h"
-#include "tests/support/Headless.h"
+#include "tests/support/GameTest.h"
 #include "tests/support/Program.h"
 #include "tests/support/TestPuzzle.h"
 
@@ -42,31 +42,12 @@ using ferry::UserDefault;
 using ferry::ui::Button;
 using ferry::ui::Helper;
 
-class MenuTest : public testsupport::HeadlessTest {
+class MenuTest : public testsupport::GameTest {
 protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        store()->resetForTests(dir.path());
-        BuyGCoins::resetForTests();
-        auto scripted = std::make_unique<ScriptedHost>();
-        host = scripted.get();
-        ZoEngine::setHost(std::move(scripted));
-        ferry::EventLog::setSink([this](const std::string& line) { events.push_back(line.substr(line.find(' ') + 1)); });
-        GameScr::m_stt = 0;
-    }
     void TearDown() override {
-        ferry::EventLog::setSink(nullptr);
         MainMenu::setSocial({});
-        ScreenManager::getInstance()->setLevelTableForTests({});
-        Sound::getInstance()->setSoundOff(false);
-        ZoEngine::setHost(nullptr);
-        BuyGCoins::resetForTests();
-        GameScr::m_stt = 0;
-        HeadlessTest::TearDown();
-        store()->resetForTests("");
+        GameTest::TearDown();
     }
-
-    static UserDefault* store() { return UserDefault::getInstance(); }
 
     MainMenu* openMenu(int gamelevel) {
         store()->setIntegerForKey("gamelevel", gamelevel);
@@ -83,22 +64,6 @@ protected:
     static Button* tile(int level) {
         return dynamic_cast<Button*>(Helper::seekWidgetByName(running(), SelectChapter::tileName(level)));
     }
-    // As the runner's `press NAME` does: a tap at the centre of the visible node of that name.
-    void press(const std::string& name) {
-        ferry::Node* node = ferry::findVisibleNodeByName(running(), name);
-        ASSERT_NE(node, nullptr) << name;
-        const ferry::Size& s = node->getContentSize();
-        ferry::Vec2 p = node->convertToWorldSpace(ferry::Vec2(s.width / 2, s.height / 2));
-        tap(p.x, p.y);
-    }
-    int countEvents(const std::string& prefix) const {
-        return int(std::count_if(events.begin(), events.end(),
-                                 [&](const std::string& e) { return e.compare(0, prefix.size(), prefix) == 0; }));
-    }
-
-    testsupport::TempDir dir;
-    ScriptedHost* host = nullptr;
-    std::vector<std::string> events;
 };
 
 // --- The grid ---
@@ -170,7 +135,7 @@ TEST_F(MenuTest, Tile_PressGrowsItAndADragCancelsThePress) {
     EXPECT_FLOAT_EQ(t->getScale(), 1.0f);
     ed->touchEnded(0, {150, 520});
     step(30);
-    EXPECT_EQ(countEvents("sound"), 0);
+    EXPECT_EQ(count("sound"), 0);
     EXPECT_FALSE(Director::getInstance()->isInTransition());
 }
 
@@ -185,8 +150,8 @@ TEST_F(MenuTest, LockedTile_HearsThePressButOpensNothingAndIsSilent) {
 
     press(SelectChapter::tileName(2));
     step(60);
-    EXPECT_EQ(countEvents("sound"), 0);
-    EXPECT_EQ(host->count(HostMethod::moreGame), 0);
+    EXPECT_EQ(count("sound"), 0);
+    EXPECT_EQ(host()->count(HostMethod::moreGame), 0);
     EXPECT_FALSE(Director::getInstance()->isInTransition());
     EXPECT_EQ(Director::getInstance()->getRunningScene(), scene);
 }
@@ -197,7 +162,7 @@ TEST_F(MenuTest, UnlockedTile_ClicksAndOpensItsLevel) {
     ScreenManager::getInstance()->setLevelTableForTests(rows);
     openMenu(3);
     press(SelectChapter::tileName(3));
-    EXPECT_EQ(countEvents("sound id=0"), 1);
+    EXPECT_EQ(count("sound id=0"), 1);
     EXPECT_EQ(GameScr::m_stt, 3);
     step();
     EXPECT_TRUE(Director::getInstance()->isInTransition());
@@ -207,8 +172,8 @@ TEST_F(MenuTest, Level39_OpensTheMoreGamesPage) {
     openMenu(39);
     press(SelectChapter::tileName(39));
     step();
-    EXPECT_EQ(countEvents("sound id=0"), 1);
-    EXPECT_EQ(host->count(HostMethod::moreGame), 1);
+    EXPECT_EQ(count("sound id=0"), 1);
+    EXPECT_EQ(host()->count(HostMethod::moreGame), 1);
     EXPECT_FALSE(Director::getInstance()->isInTransition());
     EXPECT_EQ(GameScr::m_stt, 0);
 }
@@ -265,7 +230,7 @@ TEST_F(MenuFlowTest, NewPlayer_WinsLevel1_Next_Back_FindsLevel2Unlocked) {
     EXPECT_TRUE(tile(2)->isBright());
     EXPECT_FALSE(tile(3)->isBright());
     EXPECT_EQ(pages()->getCurrentPageIndex(), 0);
-    EXPECT_EQ(countEvents("scene name=MainMenu"), 2);
+    EXPECT_EQ(count("scene name=MainMenu"), 2);
 }
 
 // --- Leaving the game, the background and the sound switch ---
@@ -306,17 +271,17 @@ TEST_F(MenuTest, Opening_HidesTheBanksAndAppliesTheSoundSwitch) {
         ASSERT_NE(w, nullptr) << bank;
         EXPECT_FALSE(w->isVisible()) << bank;
     }
-    EXPECT_EQ(countEvents("scene name=MainMenu"), 1);
+    EXPECT_EQ(count("scene name=MainMenu"), 1);
 }
 
 TEST_F(MenuTest, DailyGift_IsAskedForOneSecondAfterOpening) {
-    host->answers.giftDue = true;
+    host()->answers.giftDue = true;
     openMenu(1);
     step(58);   // 59 frames, 0.983 s, on stage
-    EXPECT_EQ(host->count(HostMethod::isReceiverGiftDaySuccess), 0);
+    EXPECT_EQ(host()->count(HostMethod::isReceiverGiftDaySuccess), 0);
     step();
-    EXPECT_EQ(host->count(HostMethod::isReceiverGiftDaySuccess), 1);
-    EXPECT_EQ(countEvents("dialog name=UIGifDay"), 1);
+    EXPECT_EQ(host()->count(HostMethod::isReceiverGiftDaySuccess), 1);
+    EXPECT_EQ(count("dialog name=UIGifDay"), 1);
 }
 
 // --- The ranking button ---
@@ -337,7 +302,7 @@ TEST_F(MenuTest, RankHint_ShownUntilALoggedInPlayerHasOpenedTheRanking) {
                    Case{true, true, "Click_view_Rank"}, Case{true, false, nullptr}}) {
         SCOPED_TRACE(std::to_string(c.logged) + std::to_string(c.firstOpen));
         scene->removeAllChildren();
-        host->answers.facebook = true;
+        host()->answers.facebook = true;
         MainMenu::setSocial({[logged = c.logged] { return logged; }, nullptr});
         store()->setBoolForKey(MainMenu::kFirstOpenRankKey, c.firstOpen);
         MainMenu* menu = openMenu(1);
@@ -352,7 +317,7 @@ TEST_F(MenuTest, RankHint_ShownUntilALoggedInPlayerHasOpenedTheRanking) {
 }
 
 TEST_F(MenuTest, RankHint_BobsUnderTheButtonAndGoesAfterTenSecondsOrATap) {
-    host->answers.facebook = true;
+    host()->answers.facebook = true;
     MainMenu* menu = openMenu(1);
     ferry::Sprite* hint = menu->getRankHint();
     ASSERT_NE(hint, nullptr);
@@ -374,21 +339,21 @@ TEST_F(MenuTest, RankHint_BobsUnderTheButtonAndGoesAfterTenSecondsOrATap) {
 }
 
 TEST_F(MenuTest, RankButton_OfflineShowsTheAlertAndChangesNothing) {
-    host->answers.facebook = true;
-    host->answers.online = false;
+    host()->answers.facebook = true;
+    host()->answers.online = false;
     int flows = 0;
     MainMenu::setSocial({nullptr, [&] { ++flows; }});
     openMenu(1);
     press("rank_button1");
-    EXPECT_EQ(host->count(HostMethod::showNetworkOfflineAlertDialogJNI), 1);
+    EXPECT_EQ(host()->count(HostMethod::showNetworkOfflineAlertDialogJNI), 1);
     EXPECT_EQ(flows, 0);
     store()->reload();
     EXPECT_FALSE(store()->hasKey(MainMenu::kFirstOpenRankKey));
 }
 
 TEST_F(MenuTest, RankButton_OnlinePausesTheSceneStartsTheFlowAndRemembersThePress) {
-    host->answers.facebook = true;
-    host->answers.online = true;
+    host()->answers.facebook = true;
+    host()->answers.online = true;
     int flows = 0;
     MainMenu::setSocial({nullptr, [&] { ++flows; }});
     openMenu(1);
@@ -398,7 +363,7 @@ TEST_F(MenuTest, RankButton_OnlinePausesTheSceneStartsTheFlowAndRemembersThePres
     EXPECT_FALSE(store()->getBoolForKey(MainMenu::kFirstOpenRankKey, true));
     // Input waits for the flow: a tile press is not heard.
     press(SelectChapter::tileName(1));
-    EXPECT_EQ(countEvents("sound"), 0);
+    EXPECT_EQ(count("sound"), 0);
 }
 
 // --- The program, headless ---
@@ -436,8 +401,6 @@ TEST(MenuProgram, NewPlayer_Level1_Win_Next_Back_OpensLevel2FromTheGrid) {
     expectNext("scene name=Game1 level=1");
     expectNext("win level=1");
     expectNext("setting key=gamelevel value=2");
-    if (r.out.find("host call=moreGame", at) != std::string::npos)
-        GTEST_SKIP() << "level 2 is not built yet, so Next opens the more-games page; the rest waits for it";
     expectNext("scene name=Game12 level=2");
     expectNext("scene name=MainMenu");
     expectNext("scene name=Game12 level=2");   // the grid's level 2 tile opened it: unlocked

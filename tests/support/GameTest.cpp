@@ -66,9 +66,9 @@ void GameTest::setInt(const std::string& key, int value) {
     store()->flush();
 }
 
-int GameTest::storedInt(const std::string& key) {
+int GameTest::storedInt(const std::string& key, int fallback) {
     store()->reload();
-    return store()->getIntegerForKey(key, -1000);
+    return store()->getIntegerForKey(key, fallback);
 }
 
 int GameTest::count(const std::string& prefix) const {

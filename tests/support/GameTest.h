@@ -34,7 +34,7 @@ protected:
     static ferry::UserDefault* store();
     ScriptedHost* host() const { return m_host; }
     void setInt(const std::string& key, int value);   // written and flushed, as the game does
-    int storedInt(const std::string& key);            // what the next run would read (-1000 when missing)
+    int storedInt(const std::string& key, int fallback = -1000);   // what the next run would read
     int count(const std::string& prefix) const;       // event lines that start with it
 
     TempDir dir;

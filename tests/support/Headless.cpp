@@ -50,6 +50,20 @@ void HeadlessTest::tap(float x, float y) {
     ed->touchEnded(0, {x, y});
 }
 
+void HeadlessTest::press(ferry::Node* node) {
+    ASSERT_NE(node, nullptr);
+    ASSERT_GT(node->getContentSize().width, 0) << node->getName() << " has no touch area";
+    const ferry::Size& size = node->getContentSize();
+    ferry::Vec2 at = node->convertToWorldSpace(ferry::Vec2(size.width / 2, size.height / 2));
+    tap(at.x, at.y);
+}
+
+void HeadlessTest::press(const std::string& name) {
+    ferry::Node* node = ferry::findVisibleNodeByName(ferry::Director::getInstance()->getRunningScene(), name);
+    ASSERT_NE(node, nullptr) << "no visible " << name;
+    press(node);
+}
+
 TempDir::TempDir() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "brinmoor-test-XXXXXX").string();
     char* made = mkdtemp(tmpl.data());

@@ -24,6 +24,8 @@ protected:
     void step(int frames = 1);
     void stepSeconds(double seconds);
     void tap(float x, float y);
+    void press(ferry::Node* node);          // a tap at the centre of the node, as a finger gives it
+    void press(const std::string& name);    // as the runner's `press NAME`: the visible node of that name
     ferry::Scene* scene = nullptr;
 };
 
