@@ -43,6 +43,12 @@ constexpr const char* kFont = "fonts/architep.ttf";
 constexpr const char* kCounterFont = "futura-48.fnt";
 constexpr const char* kTimeRanksKey = "updateTimeRanks";
 constexpr int kLayoutZ = 6;
+constexpr int kHintZ = 99;
+constexpr const char* kHintBubblePicture = "tut3.png";
+constexpr float kHintFontSize = 24;
+constexpr float kHintTextWidth = 164;   // the bubble's body, right of its tail
+constexpr float kHintTailWidth = 18;
+constexpr float kHintSeconds = 10;
 constexpr float kDesignWidth = 1280, kDesignHeight = 800;
 
 ferry::UserDefault* store() { return ferry::UserDefault::getInstance(); }
@@ -166,27 +172,39 @@ bool GameScr::init() {
     m_btDapAn->addChild(m_gcoinsLabel);
     m_gcoinsLabel->setString(ferry::format("%d", BuyGCoins::getInstance()->getAllGCoins()));
 
-    // The hand that points at the answer button, with its bubble hanging to the lower right.
+    // The answer hint: the hand points up at the answer box from below it, and the bubble sits in the top bar
+    // between the box and Share, its tail at the box. Both stay out of the play area, so the hint never covers
+    // the help card or a piece, and only the bubble itself takes taps.
     m_tutAnswer = ferry::Sprite::create("tut1.png");
-    addChild(m_tutAnswer, 99);
+    addChild(m_tutAnswer, kHintZ);
     m_tutAnswer->setAnchorPoint(ferry::Vec2(0.5f, 1));
     ferry::Vec2 answerAt = controlPosition(m_btDapAn);
     m_tutAnswer->setPosition(answerAt.x, answerAt.y - m_btDapAn->getContentSize().height / 3.5f);
-    m_tutAnswer->setVisible(false);
-    ferry::ui::Button* bubble = ferry::ui::Button::create("tut2.png", "tut2.png");
-    bubble->setAnchorPoint(ferry::Vec2(0, 1));
-    bubble->setPosition(-10, 8);
-    m_tutAnswer->addChild(bubble, -1);
-    bubble->addTouchEventListener([this](ferry::Ref*, TouchType type) {
-        if (type == TouchType::ENDED) m_tutAnswer->setVisible(false);
+    m_tutBubble = ferry::ui::Button::create(kHintBubblePicture, kHintBubblePicture);
+    m_tutBubble->setName(kHintBubbleName);
+    m_tutBubble->setAnchorPoint(ferry::Vec2(0, 0.5f));
+    m_tutBubble->setPosition(answerAt.x + m_btDapAn->getContentSize().width / 2, controlPosition(m_btShare).y);
+    addChild(m_tutBubble, kHintZ);
+    m_tutBubble->addTouchEventListener([this](ferry::Ref*, TouchType type) {
+        if (type == TouchType::ENDED) setAnswerHintVisible(false);
     });
     std::string hint = Common::getInstance()->getStringforKey("usingGcoinsToOpenAnswer");
-    ferry::Label* bubbleText =
-        ferry::Label::createWithTTF(hint, kFont, 40, ferry::Size(320, 0), ferry::TextHAlignment::CENTER);
+    ferry::Label* bubbleText = ferry::Label::createWithTTF(hint, kFont, kHintFontSize, ferry::Size(kHintTextWidth, 0),
+                                                           ferry::TextHAlignment::CENTER);
     bubbleText->setTextColor(ferry::Color4B(0, 0, 0, 255));
-    bubbleText->setPosition(bubble->getContentSize().width / 2, bubble->getContentSize().height / 2);
-    bubble->addChild(bubbleText);
+    const ferry::Size& bubbleSize = m_tutBubble->getContentSize();
+    bubbleText->setPosition((bubbleSize.width + kHintTailWidth) / 2, bubbleSize.height / 2);
+    m_tutBubble->addChild(bubbleText);
+    setAnswerHintVisible(false);
     return true;
+}
+
+void GameScr::setAnswerHintVisible(bool visible) {
+    for (ferry::Node* part : {static_cast<ferry::Node*>(m_tutAnswer), static_cast<ferry::Node*>(m_tutBubble)}) {
+        if (!part) continue;
+        if (!visible) part->stopAllActions();
+        part->setVisible(visible);
+    }
 }
 
 bool GameScr::initPlay() {
@@ -330,7 +348,7 @@ void GameScr::processWhenClickAnswer(bool selected) {
     }
     m_btHelp->setSelected(false);
     if (m_helpPicture) m_helpPicture->setVisible(false);
-    m_tutAnswer->setVisible(false);
+    setAnswerHintVisible(false);
 }
 
 void GameScr::doBuyAnswer() {
@@ -383,9 +401,10 @@ void GameScr::initAutoDisPlayhelp() {
     bool bought = store()->getBoolForKey(getIDAnswer(), false);
     bool newBuyerOrStuck = !BuyGCoins::getInstance()->isNotFirstBuy() || s_resetCount > 2;
     if (!bought && newBuyerOrStuck && m_btDapAn->isVisible() && !m_isGuide) {
-        m_tutAnswer->setVisible(true);
+        setAnswerHintVisible(true);
         m_tutAnswer->runAction(ferry::RepeatForever::create(ferry::JumpBy::create(0.75f, ferry::Vec2(0, 0), 20, 1)));
-        m_tutAnswer->runAction(ferry::Sequence::create(ferry::DelayTime::create(10), ferry::Hide::create()));
+        m_tutBubble->runAction(ferry::Sequence::create(ferry::DelayTime::create(kHintSeconds),
+                                                       ferry::CallFunc::create([this] { setAnswerHintVisible(false); })));
         s_resetCount = 0;
     }
 }
@@ -399,6 +418,8 @@ void GameScr::processAutoOffDisplayHelp() {
 
 void GameScr::runEffectLoss() {
     Sound::getInstance()->startSound(Sound::kGameOver);
+    // The hint would point at an answer box that is gone, over the banner.
+    setAnswerHintVisible(false);
     m_imgEffect->runAction(ferry::FadeIn::create(0.5f));
     m_imgGameOver->runAction(ferry::FadeIn::create(0.5f));
     setVisibleAll({m_bgTimeRanks, m_btDapAn, m_btGo, m_btShare, m_btHelp, m_btSound, m_helpPicture}, false);
@@ -410,6 +431,7 @@ void GameScr::runEffectLoss() {
 
 void GameScr::runEffectWin() {
     Sound::getInstance()->startSound(Sound::kWin);
+    setAnswerHintVisible(false);
     m_imgEffect->runAction(ferry::FadeIn::create(0.5f));
     m_imgGameWin->runAction(ferry::FadeIn::create(0.5f));
     m_won = true;

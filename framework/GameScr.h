@@ -41,6 +41,7 @@ public:
 
     static constexpr int kStartSeconds = 300;
     static constexpr int kAnswerPrice = 10;
+    static constexpr const char* kHintBubbleName = "tut3";   // the answer hint's bubble, for `press tut3`
     static constexpr int kLastLevel = 38;                  // the highest level index that holds a puzzle
     static constexpr float kVideoShowSeconds = GuideReplay::kShowSeconds;
     static constexpr float kVideoHideSeconds = GuideReplay::kHideSeconds;
@@ -96,6 +97,7 @@ public:
     // The level's help card in the common style (its answer key's text), placed on this layer as m_helpPicture.
     void addHelpCard(const std::string& picture, const ferry::Vec2& at, int z);
     void processAutoOffDisplayHelp();   // releases the help box once the card is gone
+    void setAnswerHintVisible(bool visible);   // the hint's hand and bubble together; hiding stops their motion
     void onEventUpdateGcoins(ferry::Ref* sender);
 
     static int getStages();             // levels passed, for the ranking
@@ -128,6 +130,8 @@ public:
     bool canGo() const { return m_canGo; }
     bool isReadyToTouch() const { return m_readyToTouch; }
     bool hasWon() const { return m_won; }     // the win effect has run (a replay: it reached its win)
+    ferry::Node* getHelpPicture() const { return m_helpPicture; }
+    ferry::Sprite* getAnswerHand() const { return m_tutAnswer; }
 
 protected:
     GameScr() = default;
@@ -137,7 +141,8 @@ protected:
     void openVideoGuide(GameScr* (*createGuide)(GameScr* host));
 
     ferry::Node* m_helpPicture = nullptr;
-    ferry::Sprite* m_tutAnswer = nullptr;
+    ferry::Sprite* m_tutAnswer = nullptr;      // the hint's hand, under the answer box
+    ferry::ui::Button* m_tutBubble = nullptr;  // the hint's bubble, in the top bar; a tap on it hides the hint
     ferry::ui::Widget* m_imgEffect = nullptr;
     ferry::ui::Widget* m_imgGameOver = nullptr;
     ferry::ui::Widget* m_imgGameWin = nullptr;

@@ -826,12 +826,14 @@ TEST_F(AssetPlacement, ControlLayoutKeepsThePlacesOtherLevelsRelyOn) {
         }
     }
 
-    // The answer hint: the hand hangs from below the answer box, the card from the hand's lower left corner.
-    const ferry::Size hand = size("tut1.png"), card = size("tut2.png");
+    // The answer hint: the hand hangs from below the answer box, the bubble fills the gap between the box and
+    // Share in the top bar.
+    const ferry::Size hand = size("tut1.png"), bubble = size("tut3.png");
     const ferry::Rect handBox = boxAt(answer.getMidX(), answer.getMidY() - answer.size.height / 3.5f, hand.width, hand.height, 0.5f, 1);
-    const ferry::Rect cardBox = boxAt(handBox.getMinX() - 10, handBox.getMinY() + 8, card.width, card.height, 0, 1);
+    const ferry::Rect bubbleBox = boxAt(answer.getMaxX(), share.getMidY(), bubble.width, bubble.height, 0, 0.5f);
     EXPECT_TRUE(onScreen(handBox)) << describe(handBox);
-    EXPECT_TRUE(onScreen(cardBox)) << describe(cardBox);
+    EXPECT_TRUE(onScreen(bubbleBox)) << describe(bubbleBox);
+    EXPECT_FALSE(overlap(bubbleBox, share)) << describe(bubbleBox);
 
     // The replay's controls: stop on Reset, pause on Share, close in the top-right corner.
     const ferry::Size stop = size("stopVideo1.png"), pause = size("pauseVideo2.png"), close = size("exitVideo1.png");

@@ -22,6 +22,7 @@
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
+#include "engine/ui/Helper.h"
 #include "framework/AnswerAutoplay.h"
 #include "host/ScriptedHost.h"
 #include "host/ZoEngine.h"
@@ -29,6 +30,7 @@
 #include "tests/support/TestPuzzle.h"
 
 using namespace ferry;
+using ferry::ui::Helper;
 using testsupport::TestPiece;
 using testsupport::TestPuzzle;
 
@@ -266,6 +268,24 @@ TEST_F(FrameworkTest, AnswerHint_ShowsForANewPlayer_ForTenSeconds) {
     EXPECT_TRUE(puzzle->tutAnswer()->isVisible());
     stepSeconds(0.1);
     EXPECT_FALSE(puzzle->tutAnswer()->isVisible());
+}
+
+// Within the hint's ten seconds, either end leaves no bubble over the banner, pointing at a box that is gone.
+TEST_F(FrameworkTest, AnswerHint_GoesWithEitherEndOfTheLevel) {
+    for (bool win : {true, false}) {
+        SCOPED_TRACE(win ? "win" : "loss");
+        TestPuzzle* puzzle = open(5);
+        stepSeconds(2);
+        ASSERT_TRUE(puzzle->tutAnswer()->isVisible());
+        Node* bubble = Helper::seekNodeByName(puzzle, GameScr::kHintBubbleName);
+        ASSERT_NE(bubble, nullptr);
+        if (win) puzzle->winNow();
+        else puzzle->loseNow();
+        stepSeconds(1);
+        EXPECT_FALSE(puzzle->tutAnswer()->isVisible());
+        EXPECT_FALSE(bubble->isVisible());
+        puzzle->removeFromParent();
+    }
 }
 
 TEST_F(FrameworkTest, ThirdResetInARow_ShowsTheAnswerHintToAPastBuyer) {

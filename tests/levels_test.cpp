@@ -1,0 +1,82 @@
+// Rules every built level keeps, checked over the whole level table as a new player meets each level: the
+// start frame with the help card up and the answer hint showing. The levels to come are held to them too.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/LevelTable.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Helper.h"
+#include "framework/GameScr.h"
+#include "tests/support/GameTest.h"
+
+namespace {
+
+// A node's box on the screen.
+ferry::Rect screenBox(const ferry::Node* node) {
+    const ferry::Size& size = node->getContentSize();
+    ferry::Vec2 a = node->convertToWorldSpace(ferry::Vec2(0, 0));
+    ferry::Vec2 b = node->convertToWorldSpace(ferry::Vec2(size.width, size.height));
+    return ferry::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+bool overlaps(const ferry::Rect& a, const ferry::Rect& b) {
+    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
+           b.getMinY() < a.getMaxY();
+}
+
+std::string describe(const ferry::Rect& r) {
+    return ferry::format("(%.0f, %.0f)-(%.0f, %.0f)", r.getMinX(), r.getMinY(), r.getMaxX(), r.getMaxY());
+}
+
+class EveryLevel : public testsupport::GameTest {
+protected:
+    // The level's layer, on stage and a second into play, as a new player first sees it.
+    GameScr* openAsNewPlayer(int level) {
+        GameScr::m_stt = level;
+        ferry::Scene* built = kListGameBrinmoor[size_t(level)].factory();
+        if (!built) return nullptr;
+        scene->addChild(built);
+        stepSeconds(1);
+        for (ferry::Node* child : built->getChildren())
+            if (auto* puzzle = dynamic_cast<GameScr*>(child)) return puzzle;
+        return nullptr;
+    }
+    static std::vector<int> builtLevels() {
+        std::vector<int> levels;
+        for (int level = 0; level < kLevelCount; ++level)
+            if (kListGameBrinmoor[size_t(level)].factory) levels.push_back(level);
+        return levels;
+    }
+};
+
+// The hint (hand and bubble) and the help card are both readable when both show, and the bubble sits on no
+// control of the top bar.
+TEST_F(EveryLevel, AnswerHintAndHelpCard_NeverOverlap_NorDoesTheBubbleCoverAControl) {
+    int checked = 0;
+    for (int level : builtLevels()) {
+        GameScr* puzzle = openAsNewPlayer(level);
+        if (!puzzle) continue;
+        SCOPED_TRACE(std::string(puzzle->className()) + " at level " + std::to_string(level));
+        ferry::Node* bubble = ferry::ui::Helper::seekNodeByName(puzzle, GameScr::kHintBubbleName);
+        ASSERT_NE(bubble, nullptr);
+        ASSERT_TRUE(bubble->isVisible()) << "a new player sees the hint";
+        ferry::Node* card = puzzle->getHelpPicture();
+        ASSERT_NE(card, nullptr);
+        ASSERT_TRUE(card->isVisible());
+        const ferry::Rect cardBox = screenBox(card);
+        for (ferry::Node* part : {static_cast<ferry::Node*>(puzzle->getAnswerHand()), bubble})
+            EXPECT_FALSE(overlaps(screenBox(part), cardBox)) << describe(screenBox(part)) << " on the card " << describe(cardBox);
+        for (const char* control : {"BT_DapAn", "BT_Share", "BT_Reset", "BT_Help", "BT_Sound", "BT_Back"}) {
+            ferry::Node* node = ferry::ui::Helper::seekNodeByName(puzzle, control);
+            ASSERT_NE(node, nullptr) << control;
+            EXPECT_FALSE(overlaps(screenBox(bubble), screenBox(node))) << "the bubble covers " << control;
+        }
+        scene->removeAllChildren();
+        ++checked;
+    }
+    EXPECT_GE(checked, 5);
+}
+
+}  // namespace
