@@ -44,13 +44,16 @@ struct TextStyle {
     TextAlign align = TextAlign::Left;
 };
 
-enum class InputKind { TouchBegan, TouchMoved, TouchEnded, KeyReleased, Quit, EnterBackground, EnterForeground };
+enum class InputKind {
+    TouchBegan, TouchMoved, TouchEnded, KeyPressed, KeyReleased, Quit, EnterBackground, EnterForeground
+};
 
+// One input, from a backend or a script; the runner delivers every one through Runner::deliver.
 struct InputEvent {
     InputKind kind = InputKind::TouchBegan;
     int touchId = 0;
     Vec2 location;   // design units
-    int keyCode = 0; // KeyReleased: 6 is the back key
+    int keyCode = 0; // KeyPressed, KeyReleased: 6 is the back key
 };
 
 struct BackendConfig {
