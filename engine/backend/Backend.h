@@ -105,6 +105,9 @@ public:
 // The installed backend (set by Application or a test fixture). Never null once set.
 Backend* backend();
 void setBackend(std::unique_ptr<Backend> b);
+// Counts setBackend calls: what one backend handed out (sound handles) is never taken for a later backend's,
+// even one that happens to live at the same address.
+uint64_t backendGeneration();
 std::unique_ptr<Backend> createSdlBackend(const BackendConfig& config);       // null when no display
 std::unique_ptr<Backend> createHeadlessBackend(const BackendConfig& config);
 
