@@ -8,8 +8,8 @@
 #include "app/SplashScr.h"
 #include "services/Sound.h"
 #include "coins/BuyGCoins.h"
-#include "engine/backend/Backend.h"
 #include "engine/director/Director.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "host/DesktopHost.h"
 #include "host/Vorlix.h"
@@ -64,10 +64,10 @@ bool GameApp::launch(const LaunchOptions& options) {
 
 void GameApp::enterBackground() {
     ferry::Director::getInstance()->stopAnimation();
-    if (ferry::Backend* b = ferry::backend()) b->pauseMusic();
+    ferry::AudioEngine::getInstance()->pauseBackgroundMusic();
 }
 
 void GameApp::enterForeground() {
     ferry::Director::getInstance()->startAnimation();
-    if (ferry::Backend* b = ferry::backend()) b->resumeMusic();
+    ferry::AudioEngine::getInstance()->resumeBackgroundMusic();
 }

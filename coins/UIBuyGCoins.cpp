@@ -11,11 +11,11 @@
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
-#include "engine/backend/Backend.h"
 #include "engine/base/EventLog.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/NotificationCenter.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Sprite.h"
@@ -48,17 +48,15 @@ constexpr float kBalanceWidth = 320;     // between the two offer buttons, on th
 ferry::Size winSize() { return ferry::Director::getInstance()->getWinSize(); }
 
 void silenceGame() {
-    if (ferry::Backend* b = ferry::backend()) {
-        b->pauseAllSounds();
-        b->pauseMusic();
-    }
+    ferry::AudioEngine* audio = ferry::AudioEngine::getInstance();
+    audio->pauseAllEffects();
+    audio->pauseBackgroundMusic();
 }
 
 void unsilenceGame() {
-    if (ferry::Backend* b = ferry::backend()) {
-        b->resumeAllSounds();
-        b->resumeMusic();
-    }
+    ferry::AudioEngine* audio = ferry::AudioEngine::getInstance();
+    audio->resumeAllEffects();
+    audio->resumeBackgroundMusic();
 }
 
 // The video callbacks stay stored in the video wrappers after the dialog has gone, so they never hold it: they

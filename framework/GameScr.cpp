@@ -12,11 +12,11 @@
 #include "engine/action/ActionComposite.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
-#include "engine/backend/Backend.h"
 #include "engine/base/EventLog.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/Dictionary.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/NotificationCenter.h"
@@ -311,10 +311,8 @@ void GameScr::touchEventBT_Sound(ferry::Ref*, ferry::ui::CheckBox::EventType typ
     // Before the switch: turning sound off still clicks, turning it on does not.
     click();
     bool off = type == ferry::ui::CheckBox::EventType::SELECTED;
-    if (ferry::Backend* b = ferry::backend()) {
-        if (off) b->pauseMusic();
-        else b->resumeMusic();
-    }
+    if (off) ferry::AudioEngine::getInstance()->pauseBackgroundMusic();
+    else ferry::AudioEngine::getInstance()->resumeBackgroundMusic();
     Sound::getInstance()->setSoundOff(off);
     store()->setBoolForKey("SOUND_ON_OFF", off);
     store()->flush();

@@ -1,12 +1,6 @@
 // Sound: the game's five sound effects and the sound-off switch. Effects are loaded once (preLoadSound at
-// start-up) and played through the backend; every effect that plays is also an event (`sound id=N`).
+// start-up) and played through the engine's AudioEngine; every effect that plays is also an event (`sound id=N`).
 #pragma once
-
-#include <array>
-
-namespace ferry {
-class Backend;
-}
 
 class Sound {
 public:
@@ -26,6 +20,4 @@ public:
 private:
     Sound() = default;
     bool m_soundOff = false;
-    std::array<int, kEffectCount> m_handles{-1, -1, -1, -1, -1};
-    ferry::Backend* m_loadedInto = nullptr;  // the backend the handles belong to
 };

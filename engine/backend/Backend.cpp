@@ -3,6 +3,7 @@
 namespace ferry {
 namespace {
 std::unique_ptr<Backend> g_backend;
+uint64_t g_generation = 0;
 }
 
 Backend* backend() { return g_backend.get(); }
@@ -14,6 +15,11 @@ TextureId Backend::loadTextureFile(const std::string& path, int& width, int& hei
     height = image.height;
     return createTexture(image);
 }
-void setBackend(std::unique_ptr<Backend> b) { g_backend = std::move(b); }
+void setBackend(std::unique_ptr<Backend> b) {
+    g_backend = std::move(b);
+    ++g_generation;
+}
+
+uint64_t backendGeneration() { return g_generation; }
 
 }  // namespace ferry

@@ -44,13 +44,16 @@ struct TextStyle {
     TextAlign align = TextAlign::Left;
 };
 
-enum class InputKind { TouchBegan, TouchMoved, TouchEnded, KeyReleased, Quit, EnterBackground, EnterForeground };
+enum class InputKind {
+    TouchBegan, TouchMoved, TouchEnded, KeyPressed, KeyReleased, Quit, EnterBackground, EnterForeground
+};
 
+// One input, from a backend or a script; the runner delivers every one through Runner::deliver.
 struct InputEvent {
     InputKind kind = InputKind::TouchBegan;
     int touchId = 0;
     Vec2 location;   // design units
-    int keyCode = 0; // KeyReleased: 6 is the back key
+    int keyCode = 0; // KeyPressed, KeyReleased: 6 is the back key
 };
 
 struct BackendConfig {
@@ -102,6 +105,9 @@ public:
 // The installed backend (set by Application or a test fixture). Never null once set.
 Backend* backend();
 void setBackend(std::unique_ptr<Backend> b);
+// Counts setBackend calls: what one backend handed out (sound handles) is never taken for a later backend's,
+// even one that happens to live at the same address.
+uint64_t backendGeneration();
 std::unique_ptr<Backend> createSdlBackend(const BackendConfig& config);       // null when no display
 std::unique_ptr<Backend> createHeadlessBackend(const BackendConfig& config);
 

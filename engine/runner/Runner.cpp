@@ -26,6 +26,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kAnswerLimitSeconds = 600;
+constexpr std::chrono::milliseconds kBackgroundPoll{16};
 
 uint64_t framesFor(double seconds) { return uint64_t(std::llround(seconds * 60.0)); }
 
@@ -209,7 +210,10 @@ bool Runner::setUp() {
         return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count());
     };
     std::unique_ptr<Backend> b;
-    if (!m_options.headless) {
+    if (m_backendFactory) {
+        b = m_backendFactory(config);
+        if (!b) return false;
+    } else if (!m_options.headless) {
         b = createSdlBackend(config);
         if (!b) {
             std::fprintf(stderr, "no window could be opened; run with --headless\n");
@@ -244,38 +248,54 @@ void Runner::stepFrames(uint64_t frames) {
     }
 }
 
-void Runner::tapAt(double x, double y) {
-    EventDispatcher* ed = Director::getInstance()->getEventDispatcher();
-    EventLog::emit("tap", {{"x", num(x)}, {"y", num(y)}});
-    ed->touchBegan(0, Vec2(float(x), float(y)));
-    ed->touchEnded(0, Vec2(float(x), float(y)));
+void Runner::deliver(const InputEvent& e) {
+    Director* d = Director::getInstance();
+    EventDispatcher* ed = d->getEventDispatcher();
+    switch (e.kind) {
+        case InputKind::TouchBegan:
+            EventLog::emit("tap", {{"x", num(e.location.x)}, {"y", num(e.location.y)}});
+            ed->touchBegan(e.touchId, e.location);
+            break;
+        case InputKind::TouchMoved: ed->touchMoved(e.touchId, e.location); break;
+        case InputKind::TouchEnded: ed->touchEnded(e.touchId, e.location); break;
+        case InputKind::KeyPressed: ed->keyPressed(e.keyCode); break;
+        case InputKind::KeyReleased: ed->keyReleased(e.keyCode); break;
+        case InputKind::Quit: d->end(); break;
+        case InputKind::EnterBackground:
+            if (m_hooks.enterBackground) m_hooks.enterBackground();
+            break;
+        case InputKind::EnterForeground:
+            if (m_hooks.enterForeground) m_hooks.enterForeground();
+            break;
+    }
+}
+
+void Runner::tapAt(const Vec2& location) {
+    deliver({InputKind::TouchBegan, 0, location, 0});
+    deliver({InputKind::TouchEnded, 0, location, 0});
 }
 
 uint64_t Runner::execute(const ScriptCommand& c) {
     using K = ScriptCommand::Kind;
     Director* d = Director::getInstance();
-    EventDispatcher* ed = d->getEventDispatcher();
     const auto& n = c.numbers;
+    auto at = [&n](size_t i) { return Vec2(float(n[i]), float(n[i + 1])); };
+    auto touch = [this](InputKind kind, const Vec2& location) { deliver({kind, 0, location, 0}); };
     switch (c.kind) {
-        case K::Tap: tapAt(n[0], n[1]); return 0;
-        case K::Down:
-            EventLog::emit("tap", {{"x", num(n[0])}, {"y", num(n[1])}});
-            ed->touchBegan(0, Vec2(float(n[0]), float(n[1])));
-            return 0;
-        case K::Move: ed->touchMoved(0, Vec2(float(n[0]), float(n[1]))); return 0;
-        case K::Up: ed->touchEnded(0, Vec2(float(n[0]), float(n[1]))); return 0;
+        case K::Tap: tapAt(at(0)); return 0;
+        case K::Down: touch(InputKind::TouchBegan, at(0)); return 0;
+        case K::Move: touch(InputKind::TouchMoved, at(0)); return 0;
+        case K::Up: touch(InputKind::TouchEnded, at(0)); return 0;
         case K::Swipe: {
             double seconds = n.size() > 4 ? n[4] : 0.2;
             uint64_t frames = std::max<uint64_t>(1, framesFor(seconds));
-            Vec2 a{float(n[0]), float(n[1])};
-            Vec2 b{float(n[2]), float(n[3])};
-            EventLog::emit("tap", {{"x", num(n[0])}, {"y", num(n[1])}});
-            ed->touchBegan(0, a);
+            Vec2 a = at(0), b = at(2);
+            touch(InputKind::TouchBegan, a);
             for (uint64_t i = 1; i <= frames; ++i) {
                 stepFrames(1);
-                ed->touchMoved(0, a + (b - a) * (float(i) / float(frames)));
+                touch(InputKind::TouchMoved, a + (b - a) * (float(i) / float(frames)));
             }
-            ed->touchEnded(0, b);
+            touch(InputKind::TouchEnded, b);
             return 0;
         }
         case K::Press: {
@@ -285,8 +305,7 @@ uint64_t Runner::execute(const ScriptCommand& c) {
                 m_failed = true;
                 return 0;
             }
-            Vec2 p = worldCentre(node);
-            tapAt(p.x, p.y);
+            tapAt(worldCentre(node));
             return 0;
         }
         case K::TapTag: {
@@ -299,13 +318,13 @@ uint64_t Runner::execute(const ScriptCommand& c) {
             }
             Rect box = node->getParent() ? node->getParent()->getNodeToWorldTransform().applyToRect(node->getBoundingBox())
                                          : node->getBoundingBox();
-            tapAt(box.getMidX(), box.getMidY());
+            tapAt(Vec2(box.getMidX(), box.getMidY()));
             return 0;
         }
         case K::Wait: return framesFor(n[0]);
         case K::Key:
-            ed->keyPressed(6);
-            ed->keyReleased(6);
+            deliver({InputKind::KeyPressed, 0, {}, 6});
+            deliver({InputKind::KeyReleased, 0, {}, 6});
             return 0;
         case K::Level:
             if (m_hooks.openLevel) m_hooks.openLevel(int(n[0]));
@@ -328,7 +347,7 @@ uint64_t Runner::execute(const ScriptCommand& c) {
             });
             d->drawFrame();
             return 0;
-        case K::Quit: d->end(); return 0;
+        case K::Quit: deliver({InputKind::Quit, 0, {}, 0}); return 0;
     }
     return 0;
 }
@@ -376,33 +395,20 @@ int Runner::loopWindow() {
     bool scriptDone = !m_hasScript;
     bool answer = m_options.playAnswer >= 0;
     std::vector<InputEvent> events;
-    EventDispatcher* ed = d->getEventDispatcher();
     bool firstShown = false;
+    auto resync = [&] { start = b->wallMicros() - uint64_t(double(frames) * kFrame * 1e6); };
     while (!d->isEnding()) {
         events.clear();
         b->pollEvents(events);
         for (const auto& e : events) {
-            switch (e.kind) {
-                case InputKind::Quit: d->end(); break;
-                case InputKind::TouchBegan:
-                    EventLog::emit("tap", {{"x", num(e.location.x)}, {"y", num(e.location.y)}});
-                    ed->touchBegan(e.touchId, e.location);
-                    break;
-                case InputKind::TouchMoved: ed->touchMoved(e.touchId, e.location); break;
-                case InputKind::TouchEnded: ed->touchEnded(e.touchId, e.location); break;
-                case InputKind::KeyReleased: ed->keyReleased(e.keyCode); break;
-                case InputKind::EnterBackground:
-                    if (m_hooks.enterBackground) m_hooks.enterBackground();
-                    break;
-                case InputKind::EnterForeground:
-                    if (m_hooks.enterForeground) m_hooks.enterForeground();
-                    start = b->wallMicros() - uint64_t(double(frames) * kFrame * 1e6);
-                    break;
-            }
+            deliver(e);
+            if (e.kind == InputKind::EnterForeground) resync();
         }
         if (d->isAnimationStopped()) {
-            start = b->wallMicros() - uint64_t(double(frames) * kFrame * 1e6);
-            b->pollEvents(events);  // keep the window responsive while in the background
+            // In the background: no frames, but every event still arrives above (a restore, a quit); look
+            // for them about once a frame instead of spinning.
+            if (!d->isEnding()) std::this_thread::sleep_for(kBackgroundPoll);
+            resync();
             continue;
         }
         uint64_t due = uint64_t(double(b->wallMicros() - start) / (kFrame * 1e6));

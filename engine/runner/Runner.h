@@ -10,10 +10,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/backend/Backend.h"
 #include "engine/runner/Script.h"
 
 namespace ferry {
@@ -58,16 +60,26 @@ public:
     uint64_t execute(const ScriptCommand& command);
     static void stepFrames(uint64_t frames);          // step (and draw when wanted) that many frames
 
+    // The one door for input: every event from the window and every scripted touch, key or quit comes
+    // through here. A touch that begins is logged (`tap x=X y=Y`) before the listeners hear it.
+    void deliver(const InputEvent& event);
+
+    // Makes the backend instead of the usual choice (tests run the window loop over a headless backend that
+    // feeds it events). Set before run().
+    using BackendFactory = std::function<std::unique_ptr<Backend>(const BackendConfig&)>;
+    void setBackendFactory(BackendFactory factory) { m_backendFactory = std::move(factory); }
+
 private:
     bool setUp();
     int loopHeadless();
     int loopWindow();
     bool runScriptUntilWait();                        // false when the script has ended
-    void tapAt(double x, double y);
+    void tapAt(const Vec2& location);                 // a touch that begins and ends in place
     bool endsAtThisFrame();                           // --first-frame / --exit-after-event: stop after this frame
 
     RunnerOptions m_options;
     GameHooks m_hooks;
+    BackendFactory m_backendFactory;
     std::vector<ScriptCommand> m_script;
     size_t m_next = 0;
     uint64_t m_waitFrames = 0;

@@ -12,7 +12,7 @@
 
 namespace ferry {
 
-class HeadlessBackend final : public SdlBackendBase {
+class HeadlessBackend : public SdlBackendBase {
 public:
     ~HeadlessBackend() override;
     bool init(const BackendConfig& config);

@@ -1,6 +1,7 @@
 // TemplateBackend: what a new backend must provide, as a compilable starting point. Copy this folder, rename
 // the class and fill in each method; everything above engine/backend talks to a backend only through
-// engine/backend/Backend.h. This file is not built.
+// engine/backend/Backend.h. This file is compiled with the engine (an object library linked into nothing), so
+// it always matches Backend.h.
 //
 // Rules every backend keeps:
 // - Coordinates arriving in drawTriangles and setClip are design units (1280 x 800, origin bottom left);
@@ -10,6 +11,8 @@
 //   backend: they decide touch areas and layout.
 // - readLastFrame returns the pixels of the last frame drawn after requestFrame().
 #include "engine/backend/Backend.h"
+
+#include <type_traits>
 
 namespace ferry {
 
@@ -40,5 +43,8 @@ public:
     void pauseMusic() override {}
     void resumeMusic() override {}
 };
+
+// A method added to Backend and missing here stops the build.
+static_assert(!std::is_abstract_v<TemplateBackend>, "TemplateBackend must provide every method of Backend");
 
 }  // namespace ferry
