@@ -44,6 +44,7 @@ bool GameApp::launch(const LaunchOptions& options) {
 
     // 7. The ranking board's files live in "rank/".
     ferry::FileUtils::getInstance()->setSearchPaths({"rank"});
+    Common::getInstance()->applyPictureFolder();   // pictures with words: the player's language first
 
     // 8. The splash.
     director->runWithScene(SplashScr::createScene());

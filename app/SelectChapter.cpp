@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "services/Common.h"
 #include "services/ScreenManager.h"
 #include "services/Sound.h"
 #include "engine/base/Log.h"
@@ -85,7 +86,8 @@ ferry::ui::Button* SelectChapter::createTile(int level, bool unlocked) {
     frame->setPosition(size.width / 2, size.height / 2);
     tile->addChild(frame);
 
-    if (ferry::Label* label = ferry::Label::createWithTTF(ferry::format("Logic %d", level), "fonts/architep.ttf", 30)) {
+    if (ferry::Label* label = ferry::Label::createWithTTF(
+            Common::getInstance()->getStringforKey("LevelCaption") + " " + std::to_string(level), "fonts/architep.ttf", 30)) {
         label->setPosition(153.5f, 222);
         label->enableOutline(ferry::Color4B(255, 255, 255, 150), 1);
         tile->addChild(label);

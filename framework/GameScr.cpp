@@ -49,6 +49,10 @@ constexpr float kHintFontSize = 24;
 constexpr float kHintTextWidth = 164;   // the bubble's body, right of its tail
 constexpr float kHintTailWidth = 18;
 constexpr float kHintSeconds = 10;
+constexpr const char* kScorePlaquePicture = "gameLayerUI/score_plaque.png";
+constexpr ferry::Vec2 kScorePlaqueAt{640, 350};
+constexpr float kScoreFontSize = 44;
+constexpr float kScoreLineGap = 30;   // each line's centre above or below the plaque's
 constexpr float kDesignWidth = 1280, kDesignHeight = 800;
 
 ferry::UserDefault* store() { return ferry::UserDefault::getInstance(); }
@@ -445,10 +449,6 @@ void GameScr::runEffectWin() {
     fadeInFromZero(m_btReset, 0.5f);
     fadeInFromZero(m_btNext, 0.5f);
 
-    // Drawn under the overlay (z -1), which fades in with them.
-    ferry::Label* score = counterLabel("Score : " + formatScore(m_timeRanks));
-    score->setPosition(640, 380);
-    m_imgEffect->addChild(score, -1);
     std::string key = bestScoreKey(m_level);
     int best = store()->getIntegerForKey(key, 0);
     if (best < m_timeRanks) {
@@ -456,9 +456,7 @@ void GameScr::runEffectWin() {
         store()->flush();
         best = m_timeRanks;
     }
-    ferry::Label* bestLabel = counterLabel(ferry::format("Best  : %d", best));
-    bestLabel->setPosition(640, 320);
-    m_imgEffect->addChild(bestLabel, -1);
+    addScorePlaque(formatScore(m_timeRanks), best);
     ferry::EventLog::emit("win", {{"level", std::to_string(m_level)}, {"score", std::to_string(m_timeRanks)}});
 
     int level = m_level;
@@ -472,6 +470,24 @@ void GameScr::runEffectWin() {
         store()->setIntegerForKey("gamelevel", m_level + 1);
         store()->flush();
         if (m_level > 2) BuyGCoins::getInstance()->addGcoinsInvite(1, true);
+    }
+}
+
+void GameScr::addScorePlaque(const std::string& score, int best) {
+    // On the overlay, which fades in with them, and above its dimming, like the banner; on a wooden plaque, so
+    // the lines read over whatever the level shows beneath.
+    ferry::Sprite* plaque = ferry::Sprite::create(kScorePlaquePicture);
+    plaque->setPosition(kScorePlaqueAt);
+    m_imgEffect->addChild(plaque, 1);
+    Common* texts = Common::getInstance();
+    const std::string lines[] = {texts->getStringforKey("Score") + " : " + score,
+                                 texts->getStringforKey("Best") + " : " + std::to_string(best)};
+    for (int i = 0; i < 2; ++i) {
+        ferry::Label* line = ferry::Label::createWithTTF(lines[i], kFont, kScoreFontSize);
+        line->setTextColor(ferry::Color4B(255, 246, 227, 255));
+        line->enableOutline(ferry::Color4B(62, 36, 18, 255), 4);
+        line->setPosition(kScorePlaqueAt + ferry::Vec2(0, i == 0 ? kScoreLineGap : -kScoreLineGap));
+        m_imgEffect->addChild(line, 2);
     }
 }
 

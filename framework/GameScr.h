@@ -104,6 +104,8 @@ public:
     static int getRankScores();         // 300 per level passed plus the stored best scores
     // 1234567 reads "1.234.567".
     static std::string formatScore(int score);
+    // The win screen's two lines ("Score : 272", "Best : 290", in the player's language) on their plaque.
+    void addScorePlaque(const std::string& score, int best);
 
     // The worked answer and its replay (defined in GuideReplay.cpp, described in GuideReplay.h); the played level
     // and its replay instance call these on each other.

@@ -18,6 +18,7 @@
 #include "engine/ui/CheckBox.h"
 #include "framework/GameScr.h"
 #include "framework/Item.h"
+#include "services/Common.h"
 #include "services/Sound.h"
 
 namespace {
@@ -86,7 +87,7 @@ bool GameScr::initGuide(GameScr* host) {
     countIn->setTextColor(ferry::Color4B(235, 235, 235, 255));
     countIn->enableOutline(ferry::Color4B(66, 66, 66, 160), 5);
     addChild(countIn, 9999);
-    auto say = [countIn](const char* text) {
+    auto say = [countIn](std::string text) {
         return ferry::CallFunc::create([countIn, text] {
             countIn->setString(text);
             countIn->runAction(
@@ -95,7 +96,8 @@ bool GameScr::initGuide(GameScr* host) {
     };
     // Ends as the first step of the answer begins.
     auto second = [] { return ferry::DelayTime::create(1); };
-    runAction(ferry::Sequence::create({say("3"), second(), say("2"), second(), say("1"), second(), say("Let's Go"),
+    runAction(ferry::Sequence::create({say("3"), second(), say("2"), second(), say("1"), second(),
+                                       say(Common::getInstance()->getStringforKey("GuideCountIn")),
                                        second(), ferry::CallFunc::create([countIn] { countIn->removeFromParent(); })}));
     return true;
 }

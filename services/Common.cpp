@@ -1,5 +1,7 @@
 #include "services/Common.h"
 
+#include <vector>
+
 #include "services/TarvelWaitDialog.h"
 #include "engine/action/Animate.h"
 #include "engine/base/Log.h"
@@ -7,6 +9,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Dictionary.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 
@@ -25,10 +28,26 @@ void Common::resetForTests() {
     g_common = nullptr;
 }
 
-Common::Common() : m_languageFile(languageFileFor(ferry::Device::getLanguageCode())) {}
+Common::Common()
+    : m_languageFile(languageFileFor(ferry::Device::getLanguageCode())),
+      m_pictureFolder(pictureFolderFor(ferry::Device::getLanguageCode())) {
+    applyPictureFolder();
+}
 
 std::string Common::languageFileFor(const std::string& languageCode) {
     return languageCode == "vi" ? "lang/vi.xml" : "lang/en.xml";
+}
+
+std::string Common::pictureFolderFor(const std::string& languageCode) { return languageCode == "vi" ? "vi/" : ""; }
+
+void Common::applyPictureFolder() {
+    ferry::FileUtils* files = ferry::FileUtils::getInstance();
+    std::vector<std::string> paths;
+    if (!m_pictureFolder.empty()) paths.push_back(m_pictureFolder);
+    // Any other language's folder goes; the rest keep their order after it.
+    for (const std::string& path : files->getSearchPaths())
+        if (path != "vi/") paths.push_back(path);
+    files->setSearchPaths(paths);
 }
 
 std::string Common::getStringforKey(std::string key) { return ferry::Dictionary::valueForKey(m_languageFile, key); }

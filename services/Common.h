@@ -22,6 +22,12 @@ public:
     // "lang/vi.xml" for the language code "vi", "lang/en.xml" for anything else.
     static std::string languageFileFor(const std::string& languageCode);
     const std::string& getLanguageFile() const { return m_languageFile; }
+    // Pictures that carry words have a copy per language in a folder of its own ("vi/gameLayerUI/win.png"):
+    // "vi/" for the code "vi", "" (the plain pictures) for anything else.
+    static std::string pictureFolderFor(const std::string& languageCode);
+    // Puts the language's picture folder first in the file search paths, so the same picture name shows the
+    // player's words. Done when the language is chosen; start-up calls it again after setting its own paths.
+    void applyPictureFolder();
     // Reads the language file on every call; "" for a missing key or file.
     std::string getStringforKey(std::string key);
 
@@ -46,5 +52,6 @@ public:
 private:
     Common();
     std::string m_languageFile;
+    std::string m_pictureFolder;
     Rand48 m_random;
 };

@@ -293,12 +293,17 @@ TEST_F(AppTest, Language_ViChoosesVietnameseAndEverythingElseEnglish) {
     EXPECT_EQ(Common::languageFileFor("vi"), "lang/vi.xml");
     for (const char* code : {"en", "fr", "", "vie"}) EXPECT_EQ(Common::languageFileFor(code), "lang/en.xml") << code;
 
+    // The words drawn into pictures follow: the Vietnamese copy is found first, and only in Vietnamese.
+    auto winBanner = [] { return ferry::FileUtils::getInstance()->fullPathForFilename("gameLayerUI/win.png"); };
     ferry::Device::setLanguageOverride("vi");
     Common::resetForTests();
     EXPECT_EQ(Common::getInstance()->getLanguageFile(), "lang/vi.xml");
+    EXPECT_NE(winBanner().find("/vi/gameLayerUI/win.png"), std::string::npos) << winBanner();
+    EXPECT_EQ(Common::getInstance()->getStringforKey("Score"), "Điểm");
     ferry::Device::setLanguageOverride("fr");
     Common::resetForTests();
     EXPECT_EQ(Common::getInstance()->getLanguageFile(), "lang/en.xml");
+    EXPECT_EQ(winBanner().find("/vi/"), std::string::npos) << winBanner();
 }
 
 TEST_F(AppTest, GetStringforKey_ReadsTheFileOnEveryCall_AndBadFilesGiveEmptyTexts) {

@@ -349,6 +349,33 @@ TEST(Assets, InterfaceTextsExistInBothLanguages) {
     EXPECT_TRUE(viLetters.count(0x0111) && viLetters.count(0x01B0)) << "no đ or ư in lang/vi.xml";
 }
 
+// A picture that carries words (two letters or more in a row) has a Vietnamese copy under art/vi/, which the game
+// searches first when the device speaks Vietnamese. The game's own name is the same in both.
+TEST(Assets, PicturesWithWordsExistInBothLanguages) {
+    const std::set<std::string> sameInBoth = {"splashCsr.jpg.svg"};
+    int withWords = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(kArt)) {
+        const fs::path rel = entry.path().lexically_relative(kArt);
+        if (entry.path().extension() != ".svg" || *rel.begin() == "vi" || sameInBoth.count(rel.generic_string()))
+            continue;
+        pugi::xml_document svg;
+        ASSERT_TRUE(svg.load_file(entry.path().c_str())) << rel;
+        bool words = false;
+        for (const pugi::xpath_node& text : svg.select_nodes("//*[local-name()='text']")) {
+            std::string content = text.node().text().get();
+            int run = 0;
+            for (char c : content) {
+                run = std::isalpha(static_cast<unsigned char>(c)) ? run + 1 : 0;
+                words = words || run >= 2;
+            }
+        }
+        if (!words) continue;
+        ++withWords;
+        EXPECT_TRUE(fs::is_regular_file(kArt / "vi" / rel)) << "art/" << rel.generic_string() << " has words but no art/vi copy";
+    }
+    EXPECT_GE(withWords, 6);
+}
+
 TEST(Assets, ConfigStringHasEveryAnswerKeyEmptyOnlyWhereNoAnswerReplays) {
     const auto config = readDictionary(kResources / "configString.xml");
     const std::set<int> noAnswer = {13, 30, 35};
@@ -555,7 +582,7 @@ TEST(Assets, GeneratedMenuSourcesMatchTheirGenerator) {
                                                                << " differs from what tools/gridart writes";
         ++compared;
     }
-    EXPECT_EQ(compared, 46);
+    EXPECT_EQ(compared, 48);   // the grid, the menu buttons, and the two Vietnamese pictures with words
 }
 
 // --- pictures the game places at fixed points ------------------------------------------------------------------

@@ -67,11 +67,11 @@ protected:
         press(puzzle->answerBox());
         return puzzle->getGuidePartner();
     }
-    // The texts drawn under the overlay (the score lines), in the order they were added.
+    // The texts on the overlay (the score lines), in the order they were added.
     static std::vector<std::string> linesUnder(Node* overlay) {
         std::vector<std::string> out;
         for (Node* child : overlay->getChildren())
-            if (auto* label = dynamic_cast<Label*>(child); label && label->getLocalZOrder() == -1)
+            if (auto* label = dynamic_cast<Label*>(child))
                 out.push_back(label->getString());
         return out;
     }
@@ -118,7 +118,7 @@ TEST_F(FrameworkTest, CountdownRunsOut_StopsAtZero_AndAWinScoresZeroKeepingTheBe
     EXPECT_FALSE(puzzle->isFinished());  // running out of time does not end the level
 
     puzzle->winNow();
-    EXPECT_EQ(linesUnder(puzzle->effectOverlay()), (std::vector<std::string>{"Score : 0", "Best  : 120"}));
+    EXPECT_EQ(linesUnder(puzzle->effectOverlay()), (std::vector<std::string>{"Score : 0", "Best : 120"}));
     EXPECT_EQ(storedInt(bestKey(7)), 120);
     EXPECT_EQ(count("win level=7 score=0"), 1);
 }
@@ -135,14 +135,15 @@ TEST_F(FrameworkTest, ScoreLines_SeparateThousandsInTheScoreButNotTheBest) {
     TestPuzzle* puzzle = open(9);
     stepSeconds(1);
     puzzle->winNow();
-    EXPECT_EQ(linesUnder(puzzle->effectOverlay()), (std::vector<std::string>{"Score : 299", "Best  : 299"}));
+    EXPECT_EQ(linesUnder(puzzle->effectOverlay()), (std::vector<std::string>{"Score : 299", "Best : 299"}));
     for (Node* line : puzzle->effectOverlay()->getChildren())
-        EXPECT_TRUE(line->getPosition() == Vec2(640, 380) || line->getPosition() == Vec2(640, 320));
+        if (dynamic_cast<Label*>(line))
+            EXPECT_TRUE(line->getPosition() == Vec2(640, 380) || line->getPosition() == Vec2(640, 320));
 
     TestPuzzle* big = open(10);
     big->setTimeRanks(1234567);
     big->winNow();
-    EXPECT_EQ(linesUnder(big->effectOverlay()), (std::vector<std::string>{"Score : 1.234.567", "Best  : 1234567"}));
+    EXPECT_EQ(linesUnder(big->effectOverlay()), (std::vector<std::string>{"Score : 1.234.567", "Best : 1234567"}));
 }
 
 TEST_F(FrameworkTest, Win_ShowsResetAndNext_HidesTheRest) {

@@ -743,7 +743,7 @@ def star(p, cx, cy, r, mat='gold'):
     return p.body(poly(pts), mat, shift=r * 0.15)
 
 
-def coming_soon_doc():
+def coming_soon_doc(words='Coming soon'):
     def draw(doc):
         p = Pen(doc)
         o = [sky(doc, horizon=190, clouds=((44, 44, 0.6), (262, 80, 0.5)))]
@@ -757,16 +757,15 @@ def coming_soon_doc():
         o.append(f'<g transform="translate(70,118) rotate(-38)">' + at(doc, 0, 0, gift_lid, 1.0) + '</g>')
         o.append(star(p, 238, 92, 10) + star(p, 258, 160, 7) + star(p, 96, 78, 7) + star(p, 56, 168, 6))
         o.append(p.flat(rrect(78, 200, 151, 32, 12), MAT['paper'][0], MAT['paper'][2]))
-        o.append(p.text(153.5, 223, 21, 'Coming soon'))
+        o.append(p.text(153.5, 223, 21, words))
         return ''.join(o)
     return thumbnail('More games, coming soon: a gift box spilling out new puzzle pieces', draw)
 
 
-def title_doc():
-    doc = Doc(760, 140, 'Level grid title: "Select a Game" in the title lettering of the splash')
+def title_doc(t='Select a Game'):
+    doc = Doc(760, 140, f'Level grid title: "{t}" in the title lettering of the splash')
     doc.defs.append('<linearGradient id="titleFill" x1="0" y1="0" x2="0" y2="1"><stop offset="0.15" '
                     'stop-color="#FFE98F"/><stop offset="0.9" stop-color="#FFAE3A"/></linearGradient>')
-    t = 'Select a Game'
     x, y, size = 380, 96, 100
     doc.add(f'<g font-family="Quicksand" font-weight="bold" font-size="{size}" text-anchor="middle" '
             'stroke-linejoin="round">',
@@ -1902,6 +1901,9 @@ picture('selectChapter/frame')(frame_doc)
 picture('selectChapter/framex')(locked_doc)
 picture('selectChapter/framecomingsoon')(coming_soon_doc)
 picture('selectChapter/select_game')(title_doc)
+# The pictures with words, in Vietnamese: the game searches vi/ first when the device speaks it.
+picture('vi/selectChapter/framecomingsoon')(lambda: coming_soon_doc('Sắp ra mắt'))
+picture('vi/selectChapter/select_game')(lambda: title_doc('Chọn trò chơi'))
 
 
 def main():
