@@ -21,6 +21,7 @@ class Item;
 class Boat : public ferry::Sprite {
 public:
     static constexpr const char* kFrontPicture = "gameLayer/thuyen1_2.png";
+    static constexpr const char* kBackPicture = "gameLayer/thuyen1_1.png";   // the usual rear half
 
     static Boat* create(ferry::Sprite* back);   // the one-seat boat; null when the back is missing
     ~Boat() override;

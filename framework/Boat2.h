@@ -8,6 +8,7 @@
 class Boat2 : public Boat {
 public:
     static constexpr const char* kFrontPicture = "gameLayer/thuyen2_2.png";
+    static constexpr const char* kBackPicture = "gameLayer/thuyen2_1.png";   // the usual rear half
     static constexpr float kSeatHalfGap = 30;   // the seats lie this far left and right of the boat's centre
 
     static Boat2* create(ferry::Sprite* back);  // null when the back is missing

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr const char* kBoatBackPicture = "gameLayer/thuyen1_1.png";
 constexpr const char* kHelpPicture = "gameLayer/help_1.png";
 constexpr ferry::Vec2 kHelpAt{640, 500};
 
@@ -73,7 +72,7 @@ bool Game1::init() {
     if (!addPiece(m_wolf) || !addPiece(m_sheep) || !addPiece(m_cabbage)) return false;
 
     // Mirrored, the docked boat faces the bank it is moored at; Go turns it round to face the far bank first.
-    if (!placeBoat(Boat::create(ferry::Sprite::create(kBoatBackPicture)), true)) return false;
+    if (!placeBoat(Boat::create(ferry::Sprite::create(Boat::kBackPicture)), true)) return false;
 
     addHelpCard(kHelpPicture, kHelpAt, kHelpZ);
 

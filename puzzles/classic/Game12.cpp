@@ -20,7 +20,6 @@ namespace {
 constexpr const char* kChildPicture = "gameLayer/child1.png";
 constexpr const char* kFightPicture = "gameLayer/g12_childwar.png";
 constexpr const char* kFightFrames = "gameLayer/takhi";
-constexpr const char* kBoatFrontPicture = "gameLayer/thuyen2_2.png";
 constexpr const char* kHelpPicture = "gameLayer/help_12.png";
 constexpr ferry::Vec2 kHelpAt{640, 480};
 
@@ -151,7 +150,7 @@ void Game12::checkWin() {
 bool Game12::init() {
     if (!CrossingScr::init()) return false;
 
-    if (!placeBoat(Boat12::create(ferry::Sprite::create(kBoatFrontPicture)))) return false;
+    if (!placeBoat(Boat12::create(ferry::Sprite::create(Boat2::kFrontPicture)))) return false;
     for (int i = 1; i <= Item12::kCount; ++i) {
         Item12* child = Item12::create(this, i);
         if (!addPiece(child)) return false;

@@ -56,7 +56,6 @@ private:
 // The seats and their rules are Boat2's, with seat 1 at the centre; the boat's other half is its front here.
 class Boat12 : public Boat2 {
 public:
-    static constexpr const char* kBackPicture = "gameLayer/thuyen2_1.png";
     static constexpr const char* kMotherPicture = "gameLayer/woman1.png";
     static constexpr ferry::Vec2 kMotherOffset{-70, 40};   // from the boat's centre
 

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr const char* kBoatBackPicture = "gameLayer/thuyen2_1.png";
 constexpr const char* kMonkPicture = "gameLayer/nhasu.png";
 constexpr const char* kTribesmanPicture = "gameLayer/thodan0.png";
 constexpr const char* kHelpPicture = "gameLayer/help_2.png";
@@ -107,7 +106,7 @@ bool Game2::init() {
     addHelpCard(kHelpPicture, kHelpAt, kHelpZ);
     initAutoDisPlayhelp();
 
-    if (!placeBoat(Boat2::create(ferry::Sprite::create(kBoatBackPicture)))) return false;
+    if (!placeBoat(Boat2::create(ferry::Sprite::create(Boat2::kBackPicture)))) return false;
     for (int n = 0; n < 3; ++n)
         if (!addPiece(Cannibals::create(this, n))) return false;
     for (int n = 0; n < 3; ++n)

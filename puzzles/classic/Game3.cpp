@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr const char* kBoatBackPicture = "gameLayer/thuyen2_1.png";
 constexpr const char* kPersonPictures = "gameLayer/c%d.png";
 constexpr const char* kHelpPicture = "gameLayer/help_3.png";
 constexpr const char* kTimeLinePicture = "gameLayer/time_line.png";
@@ -123,7 +122,7 @@ bool Game3::init() {
     addHelpCard(kHelpPicture, kHelpAt, kHelpZ);
     initAutoDisPlayhelp();
 
-    if (!placeBoat(Boat2::create(ferry::Sprite::create(kBoatBackPicture)))) return false;
+    if (!placeBoat(Boat2::create(ferry::Sprite::create(Boat2::kBackPicture)))) return false;
     for (int n = 1; n <= Item3::kCount; ++n)
         if (!addPiece(Item3::create(this, n))) return false;
 
