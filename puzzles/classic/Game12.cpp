@@ -104,7 +104,7 @@ bool Item12::isWillWar(Item12* other) {
 Boat12* Boat12::create(ferry::Sprite* front) { return createBoat<Boat12>(front); }
 
 bool Boat12::init(ferry::Sprite* front) {
-    if (!initBoat(front, kBackPicture, {0, Game12::kSeat2Right}, false)) return false;
+    if (!initBoat(front, kBackPicture, {0, kSeat2Right}, false)) return false;
 
     m_mother = ferry::Sprite::create(kMotherPicture);
     if (m_mother) {

@@ -58,6 +58,7 @@ class Boat12 : public Boat2 {
 public:
     static constexpr const char* kMotherPicture = "gameLayer/woman1.png";
     static constexpr ferry::Vec2 kMotherOffset{-70, 40};   // from the boat's centre
+    static constexpr float kSeat2Right = 70;               // seat 2 lies this far right of seat 1 (the centre)
 
     static Boat12* create(ferry::Sprite* front);  // null when the front is missing
     using Boat2::init;
@@ -77,7 +78,7 @@ class Game12 : public CrossingScr {
 public:
     GAMESCR_CREATE_FUNC(Game12)
 
-    static constexpr float kSeat2Right = 70;             // seat 2 lies this far right of seat 1 (the centre)
+    static constexpr float kSeat2Right = Boat12::kSeat2Right;
     static constexpr float kGuideGoDelay = 2.5f;         // a Go step of the worked answer, longer than a crossing
 
     bool init() override;
