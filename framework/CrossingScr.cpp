@@ -3,6 +3,7 @@
 #include "engine/action/ActionComposite.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
+#include "engine/action/OrbitCamera.h"
 #include "engine/base/Log.h"
 #include "engine/ui/LayoutReader.h"
 
@@ -75,6 +76,14 @@ int CrossingScr::nextPlace() { return m_boat->getStatus() == -1 ? 1 : -1; }
 
 ferry::Action* CrossingScr::boatTrip(float across, float seconds) {
     return ferry::MoveBy::create(seconds, ferry::Vec2(across, 0));
+}
+
+ferry::Action* CrossingScr::turnThenSlide(float across, float slideSeconds) {
+    bool fromRight = across < 0;
+    float angle = fromRight ? 0 : -180;
+    float turn = fromRight ? 180 : -180;
+    return ferry::Sequence::create(ferry::OrbitCamera::create(kBoatTurnSeconds, 1, 0, angle, turn, 0, 0),
+                                   ferry::MoveBy::create(slideSeconds, ferry::Vec2(across, 0)));
 }
 
 bool CrossingScr::processBTGo() {

@@ -37,6 +37,7 @@ public:
     static constexpr float kRiverWidth = 350;            // a crossing, in design units
     static constexpr float kSeatDrop = 60;               // the seats lie this far below the boat's centre
     static constexpr float kCrossSeconds = 2;            // a crossing that its level does not time otherwise
+    static constexpr float kBoatTurnSeconds = 0.5f;      // a one-seat boat turns round before it slides
     static constexpr float kLossDelay = 1;               // from the attack to the loss display
     static constexpr uint8_t kEndOpacity = 170;          // the pieces, dimmed under the end overlay
     static constexpr int kBackgroundZ = 0;
@@ -72,6 +73,9 @@ protected:
     virtual float sideChangeSeconds() { return crossingSeconds(); }
     // The boat's movement over the trip, `across` the signed distance: a plain slide by default.
     virtual ferry::Action* boatTrip(float across, float seconds);
+    // The one-seat boat's trip, for levels whose boatTrip answers it: moored facing its bank (placed mirrored),
+    // it turns round over kBoatTurnSeconds to face the far bank, then slides `across` in `slideSeconds`.
+    ferry::Action* turnThenSlide(float across, float slideSeconds);
     virtual int nextPlace();                              // where the trip ends: the other bank
     virtual float seatDrop() { return kSeatDrop; }
     virtual void onPieceAshore(Item*) {}                  // a piece has jumped from the boat onto its bank

@@ -7,7 +7,6 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Animate.h"
-#include "engine/action/OrbitCamera.h"
 #include "engine/base/EventLog.h"
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -83,14 +82,8 @@ bool Game1::init() {
 // ---------------------------------------------------------------------------------------------------------------
 // Touch to move
 
-ferry::Action* Game1::boatTrip(float across, float) {
-    // The boat turns to face the far bank, then slides across.
-    bool fromRight = across < 0;
-    float angle = fromRight ? 0 : -180;
-    float turn = fromRight ? 180 : -180;
-    return ferry::Sequence::create(ferry::OrbitCamera::create(kTurnSeconds, 1, 0, angle, turn, 0, 0),
-                                   ferry::MoveBy::create(kSlideSeconds, ferry::Vec2(across, 0)));
-}
+// The boat turns to face the far bank, then slides across.
+ferry::Action* Game1::boatTrip(float across, float) { return turnThenSlide(across, kSlideSeconds); }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Animation

@@ -55,7 +55,7 @@ public:
     GAMESCR_CREATE_FUNC(Game1)
 
     static constexpr float kSeatDrop = 70;               // the seat lies this far below the boat's centre
-    static constexpr float kTurnSeconds = 0.5f;          // Go: the boat turns round, then slides across
+    static constexpr float kTurnSeconds = kBoatTurnSeconds;   // Go: the boat turns round, then slides across
     static constexpr float kSlideSeconds = 2.0f;
 
     bool init() override;
