@@ -3,16 +3,16 @@
 // the cabbage. The rules are judged on the pieces' own statuses (no second copy of the state): when a jump
 // lands and when the boat leaves a bank, which is the moment a piece is left behind.
 //
-// The pieces are Items (framework/Item.h) that start on the right bank; the boat is the framework's one-seat
-// Boat, whose rear half, passengers and front half are drawn at z-orders 3, 4 and 5.
+// A CrossingScr (framework/CrossingScr.h) with the framework's one-seat Boat: the farmer rows it, so it crosses
+// empty too. Go turns the boat round and then slides it across; the boat belongs to the far bank once it has
+// turned, and the bank it leaves is judged then.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "framework/BankPiece.h"
 #include "framework/Boat.h"
-#include "framework/GameScr.h"
+#include "framework/CrossingScr.h"
 
 // What the three pieces share beyond a BankPiece: the attack and vanishing animations they are made of. Each
 // piece adds only its own choice of them.
@@ -50,32 +50,18 @@ public:
     void destroy() override;                           // eaten: shrinks away
 };
 
-class Game1 : public GameScr {
+class Game1 : public CrossingScr {
 public:
     GAMESCR_CREATE_FUNC(Game1)
 
-    static constexpr ferry::Vec2 kBoatRight{830, 250};   // the boat (both halves) at the right bank
-    static constexpr float kSeatDrop = 70;               // the boat reference point lies this far below the boat
-    static constexpr float kTurnSeconds = 0.5f;          // Go: the boat turns round, then slides across
+    static constexpr float kSeatDrop = 70;               // the seat lies this far below the boat's centre
+    static constexpr float kTurnSeconds = kBoatTurnSeconds;   // Go: the boat turns round, then slides across
     static constexpr float kSlideSeconds = 2.0f;
-    static constexpr float kRiverWidth = 350;            // the slide, in design units
-    static constexpr float kLossDelay = 1.0f;            // from the attack to the loss display
-    static constexpr uint8_t kEndOpacity = 170;          // the pieces, dimmed under the end overlay
 
     bool init() override;
-    bool processBTGo() override;
-    bool checkFocusForItem(Item* item) override;
-    ferry::Vec2 getPostionBoat() override;
-    void processWhenJumpFinish(Item* item) override;
-    void disPlayGameOver() override;
-    void runEffectLoss() override;
-    void runEffectWin() override;
     std::string getIDAnswer() override { return "Dapan1"; }
     void initActionGuideGame() override;
-
-    void checkWin();                    // the win, then wolf-eats-sheep, then sheep-eats-cabbage
-    void processWhenBoatGoBegan();      // the turn is over: the boat now belongs to the far bank
-    void processWhenBoatGoFinish();     // the boat has landed
+    void checkWin() override;           // the win, then wolf-eats-sheep, then sheep-eats-cabbage
 
     // Read access for the tests.
     Wolf* getWolf() const { return m_wolf; }
@@ -86,6 +72,11 @@ public:
 
 protected:
     Game1() = default;
+    bool canCross() override { return true; }            // the farmer rows
+    float crossingSeconds() override { return kTurnSeconds + kSlideSeconds; }
+    float sideChangeSeconds() override { return kTurnSeconds; }
+    ferry::Action* boatTrip(float across, float seconds) override;
+    float seatDrop() override { return kSeatDrop; }
 
 private:
     // The eater attacks the eaten where it stands; the eaten vanishes under the others; the loss shows later.
@@ -94,5 +85,4 @@ private:
     Wolf* m_wolf = nullptr;
     Sheep* m_sheep = nullptr;
     Cabbage* m_cabbage = nullptr;
-    Boat* m_boat = nullptr;
 };

@@ -2,29 +2,24 @@
 
 #include <cstdlib>
 #include <iterator>
-#include <new>
 #include <string>
 
 #include "services/Common.h"
 #include "engine/action/ActionComposite.h"
-#include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Animate.h"
 #include "engine/base/EventLog.h"
 #include "engine/base/Log.h"
 #include "engine/text/Label.h"
-#include "engine/ui/LayoutReader.h"
 
 // ---------------------------------------------------------------------------------------------------------------
 // Constants
 
 namespace {
 
-constexpr const char* kBackgroundLayout = "gameBG1/gameBG1.ExportJson";
 constexpr const char* kChildPicture = "gameLayer/child1.png";
 constexpr const char* kFightPicture = "gameLayer/g12_childwar.png";
 constexpr const char* kFightFrames = "gameLayer/takhi";
-constexpr const char* kBoatFrontPicture = "gameLayer/thuyen2_2.png";
 constexpr const char* kHelpPicture = "gameLayer/help_12.png";
 constexpr ferry::Vec2 kHelpAt{640, 480};
 
@@ -42,10 +37,6 @@ constexpr float kStandY = 320;
 constexpr float kOddLower = 40;
 constexpr float kEvenLower = 20;
 
-constexpr int kBackgroundZ = 0;
-constexpr int kBoatZ = 3;
-constexpr int kChildZ = 4;
-constexpr int kBoatFrontZ = 5;
 constexpr int kHelpZ = 10;
 constexpr int kPuffZ = 1;
 
@@ -53,9 +44,6 @@ float lowerFor(int i) { return i % 2 ? kOddLower : kEvenLower; }
 
 // Same side of the river: both statuses have the same sign (on the bank or aboard).
 bool sameSide(int a, int b) { return a * b > 0; }
-// A status of +-2 is on a bank, +-1 aboard.
-bool onBank(int status) { return std::abs(status) == 2; }
-bool aboard(int status) { return std::abs(status) == 1; }
 
 }  // namespace
 
@@ -113,28 +101,10 @@ bool Item12::isWillWar(Item12* other) {
            std::abs(getValue() - other->getValue()) < 2;
 }
 
-Boat12* Boat12::create(ferry::Sprite* front) {
-    Boat12* boat = new (std::nothrow) Boat12();
-    if (boat && boat->init(front)) {
-        boat->autorelease();
-        return boat;
-    }
-    delete boat;
-    return nullptr;
-}
+Boat12* Boat12::create(ferry::Sprite* front) { return createBoat<Boat12>(front); }
 
 bool Boat12::init(ferry::Sprite* front) {
-    if (!front) {
-        ferry::log("Boat12: no front half given; the boat is not built");
-        return false;
-    }
-    // A missing picture still gives an (empty) boat, so the level stays playable; the sprite logs it.
-    if (!initWithFile(kBackPicture)) return false;
-    m_boatBack = front;
-    m_boatBack->retain();
-    m_item1OnBoat = nullptr;
-    m_item2OnBoat = nullptr;
-    m_status = 1;
+    if (!initBoat(front, kBackPicture, {0, kSeat2Right}, false)) return false;
 
     m_mother = ferry::Sprite::create(kMotherPicture);
     if (m_mother) {
@@ -147,31 +117,6 @@ bool Boat12::init(ferry::Sprite* front) {
 
 // ---------------------------------------------------------------------------------------------------------------
 // Rules
-
-bool Game12::checkFocusForItem(Item* item) {
-    if (!item || m_finished || !m_canGo || !m_readyToTouch) return false;
-    // On the bank or aboard, the child must be on the boat's side.
-    if (m_boat->getStatus() * item->getStatus() < 0) return false;
-    if (m_boat->isFullWithout(item)) return false;
-    m_readyToTouch = false;
-    return true;
-}
-
-void Game12::processWhenJumpFinish(Item* item) {
-    if (item && onBank(item->getStatus())) m_boat->leaveSeat(item);
-    else if (item && aboard(item->getStatus())) m_boat->takeSeat(item);
-    checkWin();
-    m_readyToTouch = true;
-}
-
-void Game12::processWhenBoatGoBegan() {
-    m_boat->arrive();
-    // Judged on arrival, when the boat's side changes: those it left behind are now on the side without her, and
-    // those it brought are with her.
-    checkWin();
-}
-
-void Game12::processWhenBoatGoFinish() { m_canGo = true; }
 
 void Game12::checkWin() {
     if (m_finished) return;
@@ -191,7 +136,7 @@ void Game12::checkWin() {
                 ferry::EventLog::emit("attack",
                                       {{"tag", std::to_string(r->getTag())}, {"target", std::to_string(s->getTag())}});
             }
-            disPlayGameOver();
+            loseLater();
             r->attack(s->getPosition());
             s->attack(r->getPosition());
             return;
@@ -203,55 +148,17 @@ void Game12::checkWin() {
 // Building the scene
 
 bool Game12::init() {
-    if (!GameScr::init()) return false;
+    if (!CrossingScr::init()) return false;
 
-    // The reader logs a missing or malformed layout; the river is then plain, and the level still plays.
-    if (ferry::Node* background = ferry::ui::LayoutReader::widgetFromFile(kBackgroundLayout))
-        addChild(background, kBackgroundZ);
-
-    ferry::Sprite* front = ferry::Sprite::create(kBoatFrontPicture);
-    m_boat = Boat12::create(front);
-    if (!m_boat) return false;
-    m_boat->setPosition(kBoatRight);
-    addChild(m_boat, kBoatZ);
-
+    if (!placeBoat(Boat12::create(ferry::Sprite::create(Boat2::kFrontPicture)))) return false;
     for (int i = 1; i <= Item12::kCount; ++i) {
         Item12* child = Item12::create(this, i);
-        if (!child) {
-            ferry::log("Game12: child %d could not be built; the level is not opened", i);
-            return false;
-        }
+        if (!addPiece(child)) return false;
         m_children[size_t(i - 1)] = child;
-        addChild(child, kChildZ);
     }
-
-    front->setPosition(kBoatRight);
-    addChild(front, kBoatFrontZ);
 
     addHelpCard(kHelpPicture, kHelpAt, kHelpZ);
     initAutoDisPlayhelp();
-    return true;
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// Touch to move
-
-ferry::Vec2 Game12::getPostionBoat() {
-    if (!m_boat) return ferry::Vec2();
-    ferry::Vec2 seat1 = m_boat->getPosition() - ferry::Vec2(0, kSeatDrop);
-    if (!m_boat->getItem1OnBoat()) return seat1;
-    if (!m_boat->getItem2OnBoat()) return seat1 + ferry::Vec2(kSeat2Right, 0);
-    return ferry::Vec2();
-}
-
-bool Game12::processBTGo() {
-    if (!GameScr::processBTGo()) return false;
-    // The mother always rows, so the boat crosses even with no child; the front half and the riders get copies.
-    float slide = m_boat->getPositionX() > 640 ? -kRiverWidth : kRiverWidth;
-    m_boat->runAction(ferry::MoveBy::create(kCrossSeconds, ferry::Vec2(slide, 0)));
-    runAction(ferry::Sequence::create(ferry::DelayTime::create(kCrossSeconds),
-                                      ferry::CallFunc::create([this] { processWhenBoatGoBegan(); }),
-                                      ferry::CallFunc::create([this] { processWhenBoatGoFinish(); })));
     return true;
 }
 
@@ -263,30 +170,6 @@ void Item12::attack(const ferry::Vec2&) {
     ferry::Node* puff = getChildByTag(kPuffTag);
     // The stored animation stays a template: the cloud plays a copy of it, so a second fight could play it too.
     if (puff && m_fightFrames) puff->runAction(ferry::RepeatForever::create(m_fightFrames->clone()));
-}
-
-void Game12::disPlayGameOver() {
-    m_finished = true;
-    runAction(ferry::Sequence::create(ferry::DelayTime::create(kLossDelay),
-                                      ferry::CallFunc::create([this] { runEffectLoss(); })));
-}
-
-void Game12::runEffectLoss() {
-    GameScr::runEffectLoss();
-    // The children freeze where they are; the fight clouds are the children's own children and keep flickering.
-    for (Item12* child : m_children) {
-        child->stopAllActions();
-        child->setOpacity(kEndOpacity);
-    }
-}
-
-void Game12::runEffectWin() {
-    m_finished = true;
-    GameScr::runEffectWin();
-    for (Item12* child : m_children) {
-        child->stopAllActions();
-        child->setOpacity(kEndOpacity);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -5,17 +5,16 @@
 //
 // The rules are judged on the children's own statuses (no second copy of the state) when a jump lands and when
 // the boat reaches the far bank: the boat's side changes only on arrival, so whoever it left behind is judged
-// then. The boat's own picture is its rear half with the mother aboard; the children and the front half are
-// drawn above it, at z-orders 3, 4 and 5.
+// then. The level is a CrossingScr (framework/CrossingScr.h); its boat's own picture is the rear half with the
+// mother aboard, and the children and the front half are drawn above it.
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <string>
 
 #include "framework/BankPiece.h"
 #include "framework/Boat2.h"
-#include "framework/GameScr.h"
+#include "framework/CrossingScr.h"
 
 namespace ferry {
 class Animate;
@@ -54,12 +53,12 @@ private:
 
 // The mother's boat. Its own picture is the boat's rear half, which carries the mother; the front half, drawn
 // above the children, is given at creation and receives a copy of every action, as each seated child does.
-// The seats and their rules are Boat2's; Boat2's "rear half" slot holds the front half here.
+// The seats and their rules are Boat2's, with seat 1 at the centre; the boat's other half is its front here.
 class Boat12 : public Boat2 {
 public:
-    static constexpr const char* kBackPicture = "gameLayer/thuyen2_1.png";
     static constexpr const char* kMotherPicture = "gameLayer/woman1.png";
     static constexpr ferry::Vec2 kMotherOffset{-70, 40};   // from the boat's centre
+    static constexpr float kSeat2Right = 70;               // seat 2 lies this far right of seat 1 (the centre)
 
     static Boat12* create(ferry::Sprite* front);  // null when the front is missing
     using Boat2::init;
@@ -69,48 +68,33 @@ public:
 
 protected:
     Boat12() = default;
+    friend class Boat;   // its createBoat builds this class
 
 private:
     ferry::Sprite* m_mother = nullptr;   // a child of the boat, so she goes wherever it goes
 };
 
-class Game12 : public GameScr {
+class Game12 : public CrossingScr {
 public:
     GAMESCR_CREATE_FUNC(Game12)
 
-    static constexpr ferry::Vec2 kBoatRight{830, 250};   // the boat (both halves) at the right bank
-    static constexpr float kSeatDrop = 60;               // the seats lie this far below the boat's centre
-    static constexpr float kSeat2Right = 70;             // seat 2 lies this far right of seat 1 (the centre)
-    static constexpr float kCrossSeconds = 2;
-    static constexpr float kRiverWidth = 350;            // the crossing, in design units
-    static constexpr float kLossDelay = 1;               // from the fight to the loss display
+    static constexpr float kSeat2Right = Boat12::kSeat2Right;
     static constexpr float kGuideGoDelay = 2.5f;         // a Go step of the worked answer, longer than a crossing
-    static constexpr uint8_t kEndOpacity = 170;          // the children, dimmed under the end overlay
 
     bool init() override;
-    bool checkFocusForItem(Item* item) override;
-    ferry::Vec2 getPostionBoat() override;
-    void processWhenJumpFinish(Item* item) override;
-    bool processBTGo() override;
-    void disPlayGameOver() override;                     // the level is over now; the loss shows a second later
-    void runEffectLoss() override;
-    void runEffectWin() override;
     std::string getIDAnswer() override { return "Dapan12"; }
     void initActionGuideGame() override;
-
-    void checkWin();                    // the win, then the first quarrelling pair left without the mother
-    void processWhenBoatGoBegan();      // the boat has reached the far bank: it and its riders belong there
-    void processWhenBoatGoFinish();     // Go may be pressed again
+    void checkWin() override;           // the win, then the first quarrelling pair left without the mother
 
     // Read access for the tests.
-    Boat12* getBoat() const { return m_boat; }
+    Boat12* getBoat() const { return static_cast<Boat12*>(m_boat); }
     Item12* getChild(size_t i) const { return i < m_children.size() ? m_children[i] : nullptr; }  // ages 6..10
     ferry::Node* getHelpPicture() const { return m_helpPicture; }
 
 protected:
     Game12() = default;
+    bool canCross() override { return true; }            // the mother rows, with or without a child aboard
 
 private:
-    Boat12* m_boat = nullptr;
-    std::array<Item12*, Item12::kCount> m_children{};   // list order: ages 6 to 10
+    std::array<Item12*, Item12::kCount> m_children{};   // the base's pieces, in list order: ages 6 to 10
 };

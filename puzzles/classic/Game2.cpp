@@ -1,6 +1,7 @@
 #include "puzzles/classic/Game2.h"
 
 #include <string>
+#include <vector>
 
 #include "services/Common.h"
 #include "engine/action/ActionComposite.h"
@@ -8,26 +9,18 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Animate.h"
 #include "engine/base/EventLog.h"
-#include "engine/base/Log.h"
-#include "engine/ui/LayoutReader.h"
 
 // ---------------------------------------------------------------------------------------------------------------
 // Constants
 
 namespace {
 
-constexpr const char* kBackgroundLayout = "gameBG1/gameBG1.ExportJson";
-constexpr const char* kBoatBackPicture = "gameLayer/thuyen2_1.png";
 constexpr const char* kMonkPicture = "gameLayer/nhasu.png";
 constexpr const char* kTribesmanPicture = "gameLayer/thodan0.png";
 constexpr const char* kHelpPicture = "gameLayer/help_2.png";
 constexpr ferry::Vec2 kHelpAt{640, 475};
 
-constexpr int kBackgroundZ = 0;
 constexpr int kHelpZ = 2;
-constexpr int kBoatBackZ = 3;
-constexpr int kPieceZ = 4;
-constexpr int kBoatZ = 5;
 
 constexpr float kPieceY = 290;
 constexpr float kMonkRightX = 1000, kMonkLeftX = 280, kMonkGap = 140.0f / 3;
@@ -65,31 +58,6 @@ bool Game2::isMonk(const Item* piece) {
 // ---------------------------------------------------------------------------------------------------------------
 // Rules
 
-bool Game2::checkFocusForItem(Item* item) {
-    if (!item || m_finished || !m_canGo || !m_readyToTouch) return false;
-    // On the bank or aboard, the piece must be on the boat's side.
-    if (m_boat->getStatus() * item->getStatus() < 0) return false;
-    if (m_boat->isFullWithout(item)) return false;
-    m_readyToTouch = false;
-    return true;
-}
-
-void Game2::processWhenJumpFinish(Item* item) {
-    int status = item ? item->getStatus() : 0;
-    if (status == 1 || status == -1) m_boat->takeSeat(item);
-    else if (status == 2 || status == -2) m_boat->leaveSeat(item);
-    checkWin();
-    m_readyToTouch = true;
-}
-
-void Game2::processWhenBoatGoBegan() {
-    m_boat->arrive();
-    // Judged on arrival: the riders now stand with the far bank.
-    checkWin();
-}
-
-void Game2::processWhenBoatGoFinish() { m_canGo = true; }
-
 void Game2::checkWin() {
     if (m_finished) return;
     int monks[2] = {0, 0}, tribesmen[2] = {0, 0};   // [0] the right side, [1] the left
@@ -99,7 +67,6 @@ void Game2::checkWin() {
     }
     if (monks[0] + tribesmen[0] == 0) {
         // The last riders need not land: reaching the left bank is enough.
-        m_finished = true;
         runEffectWin();
     } else if (monks[0] > 0 && monks[0] < tribesmen[0]) {
         attackMonks(1);
@@ -127,59 +94,23 @@ void Game2::attackMonks(int side) {
         }
         piece->attack(victim->getPosition());
     }
-    m_finished = true;
-    runAction(ferry::Sequence::create(ferry::DelayTime::create(kLossDelay),
-                                      ferry::CallFunc::create([this] { disPlayGameOver(); })));
+    loseLater();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Building the scene
 
 bool Game2::init() {
-    if (!GameScr::init()) return false;
-
-    // The reader logs a missing or malformed layout; the river is then plain, and the level still plays.
-    if (ferry::Node* background = ferry::ui::LayoutReader::widgetFromFile(kBackgroundLayout))
-        addChild(background, kBackgroundZ);
+    if (!CrossingScr::init()) return false;
 
     addHelpCard(kHelpPicture, kHelpAt, kHelpZ);
     initAutoDisPlayhelp();
 
-    ferry::Sprite* back = ferry::Sprite::create(kBoatBackPicture);
-    m_boat = Boat2::create(back);
-    if (!m_boat) return false;
-    back->setPosition(kBoatRight);
-    addChild(back, kBoatBackZ);
-    m_boat->setPosition(kBoatRight);
-    addChild(m_boat, kBoatZ);
-
-    for (int n = 0; n < 3; ++n) m_pieces.emplace_back(Cannibals::create(this, n));
-    for (int n = 0; n < 3; ++n) m_pieces.emplace_back(Missionaries::create(this, n));
-    for (const ferry::RefPtr<Item>& piece : m_pieces) {
-        if (!piece) {
-            ferry::log("Game2: a piece could not be built; the level is not opened");
-            return false;
-        }
-        addChild(piece.get(), kPieceZ);
-    }
-    return true;
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// Touch to move
-
-ferry::Vec2 Game2::getPostionBoat() { return m_boat ? m_boat->seatPoint(kSeatDrop) : ferry::Vec2(); }
-
-bool Game2::processBTGo() {
-    // Nobody to row: the press is ignored and Go stays available.
-    if (m_boat->isEmpty()) return false;
-    if (!GameScr::processBTGo()) return false;
-    float across = m_boat->getPositionX() > 640 ? -kRiverWidth : kRiverWidth;
-    m_boat->runAction(ferry::MoveBy::create(kCrossSeconds, ferry::Vec2(across, 0)));
-    runAction(ferry::Sequence::create(ferry::DelayTime::create(kCrossSeconds), ferry::CallFunc::create([this] {
-                                          processWhenBoatGoBegan();
-                                          processWhenBoatGoFinish();
-                                      })));
+    if (!placeBoat(Boat2::create(ferry::Sprite::create(Boat2::kBackPicture)))) return false;
+    for (int n = 0; n < 3; ++n)
+        if (!addPiece(Cannibals::create(this, n))) return false;
+    for (int n = 0; n < 3; ++n)
+        if (!addPiece(Missionaries::create(this, n))) return false;
     return true;
 }
 
@@ -197,22 +128,6 @@ void Cannibals::destroy() {
     runAction(ferry::Sequence::create(ferry::DelayTime::create(kPuffDelay),
                                       Common::getInstance()->createAnimation("gameLayer/buzz", 1, 5, kPuffFrameSeconds),
                                       ferry::ScaleBy::create(kVanishSeconds, 0)));
-}
-
-void Game2::disPlayGameOver() {
-    for (const ferry::RefPtr<Item>& piece : m_pieces) {
-        piece->stopAllActions();
-        piece->setOpacity(kEndOpacity);
-    }
-    GameScr::runEffectLoss();
-}
-
-void Game2::runEffectWin() {
-    GameScr::runEffectWin();
-    for (const ferry::RefPtr<Item>& piece : m_pieces) {
-        piece->stopAllActions();
-        piece->setOpacity(kEndOpacity);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -5,18 +5,14 @@
 // crosses empty.
 //
 // The rules are judged on the pieces' own statuses when a jump lands and when the boat reaches the far bank
-// (no second copy of the state). The boat is the shared Boat2; its rear half, the pieces and its front half are
-// drawn at z-orders 3, 4 and 5.
+// (no second copy of the state). The level is a CrossingScr (framework/CrossingScr.h) with the shared Boat2.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
-#include "engine/base/Ref.h"
 #include "framework/BankPiece.h"
 #include "framework/Boat2.h"
-#include "framework/GameScr.h"
+#include "framework/CrossingScr.h"
 
 // A monk: the piece at risk. When the tribesmen outnumber the monks it stands with, it vanishes in a puff.
 class Cannibals : public BankPiece {
@@ -41,35 +37,20 @@ public:
     void destroy() override {}                         // a tribesman is never attacked
 };
 
-class Game2 : public GameScr {
+class Game2 : public CrossingScr {
 public:
     GAMESCR_CREATE_FUNC(Game2)
 
-    static constexpr ferry::Vec2 kBoatRight{830, 250};   // the boat (both halves) at the right bank
-    static constexpr float kSeatDrop = 60;               // the seats lie this far below the boat's centre
-    static constexpr float kCrossSeconds = 2;
-    static constexpr float kRiverWidth = 350;            // the crossing, in design units
-    static constexpr float kLossDelay = 1;               // from the attack to the loss display
-    static constexpr uint8_t kEndOpacity = 170;          // the pieces, dimmed under the end overlay
-
     bool init() override;
-    bool processBTGo() override;
-    bool checkFocusForItem(Item* item) override;
-    ferry::Vec2 getPostionBoat() override;
-    void processWhenJumpFinish(Item* item) override;
-    void disPlayGameOver() override;
-    void runEffectWin() override;
     std::string getIDAnswer() override { return "Dapan2"; }
     void initActionGuideGame() override;
     float lastGuideMoveSeconds() const override { return kCrossSeconds; }   // the last Go wins on arrival
-
-    void checkWin();                    // the win, then the monks on the right, then those on the left
-    void processWhenBoatGoBegan();      // the boat has reached the far bank: its riders now count there
-    void processWhenBoatGoFinish();     // Go may be pressed again
+    void checkWin() override;           // the win, then the monks on the right, then those on the left
 
     // Read access for the tests.
-    Boat2* getBoat() const { return m_boat; }
-    Item* getPiece(size_t i) const { return i < m_pieces.size() ? m_pieces[i].get() : nullptr; }  // list order
+    Boat2* getBoat() const { return static_cast<Boat2*>(m_boat); }
+    // The pieces in list order: the three monks, then the three tribesmen.
+    Item* getPiece(size_t i) const { return i < m_pieces.size() ? m_pieces[i].get() : nullptr; }
     ferry::Node* getHelpPicture() const { return m_helpPicture; }
 
 protected:
@@ -80,7 +61,4 @@ private:
     // Every monk on the side (sign of the status) vanishes, and as many tribesmen there, in list order, leap at
     // them; the loss shows a second later.
     void attackMonks(int side);
-
-    Boat2* m_boat = nullptr;
-    std::vector<ferry::RefPtr<Item>> m_pieces;   // the three monks, then the three tribesmen
 };

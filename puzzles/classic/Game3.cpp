@@ -1,17 +1,11 @@
 #include "puzzles/classic/Game3.h"
 
 #include <algorithm>
-#include <initializer_list>
 
-#include "engine/action/ActionComposite.h"
-#include "engine/action/ActionInstant.h"
-#include "engine/action/ActionInterval.h"
 #include "engine/action/OrbitCamera.h"
-#include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/LayoutReader.h"
 #include "framework/CounterPlaque.h"
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -19,18 +13,12 @@
 
 namespace {
 
-constexpr const char* kBackgroundLayout = "gameBG1/gameBG1.ExportJson";
-constexpr const char* kBoatBackPicture = "gameLayer/thuyen2_1.png";
 constexpr const char* kPersonPictures = "gameLayer/c%d.png";
 constexpr const char* kHelpPicture = "gameLayer/help_3.png";
 constexpr const char* kTimeLinePicture = "gameLayer/time_line.png";
 constexpr const char* kTimeKey = "updateTime";
 constexpr ferry::Vec2 kHelpAt{640, 415};
 
-constexpr int kBackgroundZ = 0;
-constexpr int kBoatBackZ = 3;
-constexpr int kPieceZ = 4;
-constexpr int kBoatZ = 5;
 // Under the controls' layout (z 6): Go covers the ends of the line, and the end overlay dims the plaque.
 constexpr int kTimeLineZ = 5;
 constexpr int kPlaqueZ = 5;
@@ -90,43 +78,16 @@ void Item3::turnAbout(float seconds, float fromAngle, float byAngle) {
 // ---------------------------------------------------------------------------------------------------------------
 // Rules
 
-bool Game3::checkFocusForItem(Item* item) {
-    if (!item || m_finished || !m_canGo || !m_readyToTouch) return false;
-    if (m_boat->getStatus() * item->getStatus() < 0) return false;
-    if (m_boat->isFullWithout(item)) return false;
-    m_readyToTouch = false;
-    return true;
+void Game3::onPieceAshore(Item* piece) {
+    float from = piece->getStatus() == 2 ? -180 : 0;
+    float by = piece->getStatus() == 2 ? -180 : 180;
+    if (auto* person = dynamic_cast<Item3*>(piece)) person->turnAbout(kTurnSeconds, from, by);
 }
-
-void Game3::processWhenJumpFinish(Item* item) {
-    int status = item ? item->getStatus() : 0;
-    if (status == 1 || status == -1) {
-        m_boat->takeSeat(item);
-    } else if (status == 2 || status == -2) {
-        // Turned about, the person faces the river from its new place.
-        float from = status == 2 ? -180 : 0;
-        float by = status == 2 ? -180 : 180;
-        if (auto* person = dynamic_cast<Item3*>(item)) person->turnAbout(kTurnSeconds, from, by);
-        m_boat->leaveSeat(item);
-    }
-    checkWin();
-    m_readyToTouch = true;
-}
-
-void Game3::processWhenBoatGoBegan() {
-    // Out of time mid-river: the boat stays where it stopped, and its later arrival changes nothing.
-    if (m_finished) return;
-    m_boat->arrive();
-    checkWin();
-}
-
-void Game3::processWhenBoatGoFinish() { m_canGo = true; }
 
 void Game3::checkWin() {
     if (m_finished || m_timeLeft < 0) return;
-    for (const ferry::RefPtr<Item3>& piece : m_pieces)
+    for (const ferry::RefPtr<Item>& piece : m_pieces)
         if (piece->getStatus() >= 0) return;
-    m_finished = true;
     runEffectWin();
 }
 
@@ -156,31 +117,14 @@ void Game3::updateTime(float) {
 // Building the scene
 
 bool Game3::init() {
-    if (!GameScr::init()) return false;
-
-    if (ferry::Node* background = ferry::ui::LayoutReader::widgetFromFile(kBackgroundLayout))
-        addChild(background, kBackgroundZ);
+    if (!CrossingScr::init()) return false;
 
     addHelpCard(kHelpPicture, kHelpAt, kHelpZ);
     initAutoDisPlayhelp();
 
-    ferry::Sprite* back = ferry::Sprite::create(kBoatBackPicture);
-    m_boat = Boat2::create(back);
-    if (!m_boat) return false;
-    back->setPosition(kBoatRight);
-    addChild(back, kBoatBackZ);
-    m_boat->setPosition(kBoatRight);
-    addChild(m_boat, kBoatZ);
-
-    for (int n = 1; n <= Item3::kCount; ++n) {
-        Item3* piece = Item3::create(this, n);
-        if (!piece) {
-            ferry::log("Game3: person %d could not be built; the level is not opened", n);
-            return false;
-        }
-        m_pieces.emplace_back(piece);
-        addChild(piece, kPieceZ);
-    }
+    if (!placeBoat(Boat2::create(ferry::Sprite::create(Boat2::kBackPicture)))) return false;
+    for (int n = 1; n <= Item3::kCount; ++n)
+        if (!addPiece(Item3::create(this, n))) return false;
 
     // Go steps aside for the budget: the line runs from Go to the plaque, centred where Go was.
     m_timeLeft = kBudget;
@@ -200,44 +144,18 @@ bool Game3::init() {
 // ---------------------------------------------------------------------------------------------------------------
 // Touch to move
 
-ferry::Vec2 Game3::getPostionBoat() { return m_boat ? m_boat->seatPoint(kSeatDrop) : ferry::Vec2(); }
+int Game3::slowestRider() {
+    int units = 0;
+    for (Item* rider : m_boat->riders())
+        if (auto* person = dynamic_cast<Item3*>(rider)) units = std::max(units, person->getTimeMove());
+    return units;
+}
 
 bool Game3::processBTGo() {
-    // Nobody to row: the press is ignored and Go stays available.
-    if (m_boat->isEmpty()) return false;
-    if (!GameScr::processBTGo()) return false;
-    // The slower rider sets the pace.
-    int units = 0;
-    for (Item* rider : {m_boat->getItem1OnBoat(), m_boat->getItem2OnBoat()})
-        if (auto* person = dynamic_cast<Item3*>(rider)) units = std::max(units, person->getTimeMove());
-    float seconds = float(units);
-    float across = m_boat->getPositionX() > 640 ? -kRiverWidth : kRiverWidth;
-    m_boat->runAction(ferry::MoveBy::create(seconds, ferry::Vec2(across, 0)));
-    runAction(ferry::Sequence::create(ferry::DelayTime::create(seconds), ferry::CallFunc::create([this] {
-                                          processWhenBoatGoBegan();
-                                          processWhenBoatGoFinish();
-                                      })));
+    int units = slowestRider();
+    if (!CrossingScr::processBTGo()) return false;
     startScheduleUpdateTime(units);
     return true;
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// Animation
-
-void Game3::disPlayGameOver() { runEffectLoss(); }
-
-void Game3::runEffectLoss() {
-    m_finished = true;
-    for (const ferry::RefPtr<Item3>& piece : m_pieces) piece->setOpacity(kEndOpacity);
-    // Frozen where it is: mid-river when the budget ran out during a crossing.
-    m_boat->stopZOAllAction();
-    GameScr::runEffectLoss();
-}
-
-void Game3::runEffectWin() {
-    for (const ferry::RefPtr<Item3>& piece : m_pieces) piece->setOpacity(kEndOpacity);
-    m_boat->stopZOAllAction();
-    GameScr::runEffectWin();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

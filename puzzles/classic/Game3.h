@@ -5,17 +5,14 @@
 //
 // The budget and the arrival share the frame clock: the arrival of a crossing that ends with the budget's last
 // unit is judged before that second's tick, and a level that is over (won) takes no loss from a later tick.
-// A person turns about on landing.
+// A person turns about on landing. The level is a CrossingScr (framework/CrossingScr.h) with the shared Boat2.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
-#include "engine/base/Ref.h"
 #include "framework/BankPiece.h"
 #include "framework/Boat2.h"
-#include "framework/GameScr.h"
+#include "framework/CrossingScr.h"
 
 class CounterPlaque;
 
@@ -50,50 +47,40 @@ private:
     ferry::Label* m_shirtNumber = nullptr;   // a child, over the badge
 };
 
-class Game3 : public GameScr {
+class Game3 : public CrossingScr {
 public:
     GAMESCR_CREATE_FUNC(Game3)
 
-    static constexpr ferry::Vec2 kBoatRight{830, 250};
-    static constexpr float kSeatDrop = 60;
-    static constexpr float kRiverWidth = 350;
     static constexpr int kBudget = 30;
     static constexpr float kGoShift = 2560.0f / 7;       // Go moves this far left; the plaque sits as far right
     static constexpr float kTurnSeconds = 0.5f;          // a person turns about on landing
-    static constexpr uint8_t kEndOpacity = 170;
 
     bool init() override;
-    bool processBTGo() override;
-    bool checkFocusForItem(Item* item) override;
-    ferry::Vec2 getPostionBoat() override;
-    void processWhenJumpFinish(Item* item) override;
-    void disPlayGameOver() override;
-    void runEffectLoss() override;
-    void runEffectWin() override;
+    bool processBTGo() override;        // the crossing, and the budget counting down while it lasts
     std::string getIDAnswer() override { return "Dapan3"; }
     void initActionGuideGame() override;
     // The last Go: person 3 and person 1 cross, at person 3's pace.
     float lastGuideMoveSeconds() const override { return float(Item3::kTimes[2]); }
-
-    void checkWin();                    // everybody on the left within the budget
-    void processWhenBoatGoBegan();      // the boat has reached the far bank
-    void processWhenBoatGoFinish();     // Go may be pressed again
+    void checkWin() override;           // everybody on the left within the budget
     void updateTime(float dt);          // one unit of the budget, every second of a crossing
     void startScheduleUpdateTime(int units);
 
     // Read access for the tests.
-    Boat2* getBoat() const { return m_boat; }
-    Item3* getPiece(size_t i) const { return i < m_pieces.size() ? m_pieces[i].get() : nullptr; }  // by n - 1
+    Boat2* getBoat() const { return static_cast<Boat2*>(m_boat); }
+    Item3* getPiece(size_t i) const {   // by n - 1
+        return i < m_pieces.size() ? static_cast<Item3*>(m_pieces[i].get()) : nullptr;
+    }
     int getTimeLeft() const { return m_timeLeft; }
     ferry::Label* getTimeLabel() const { return m_timeLabel; }
     ferry::Node* getHelpPicture() const { return m_helpPicture; }
 
 protected:
     Game3() = default;
+    float crossingSeconds() override { return float(slowestRider()); }
+    void onPieceAshore(Item* piece) override;   // turned about, the person faces the river from its new place
 
-    Boat2* m_boat = nullptr;
-    std::vector<ferry::RefPtr<Item3>> m_pieces;   // person 1 to person 5
+    int slowestRider();                          // the time units of the current crossing: the slower rider's
     int m_timeLeft = kBudget;
-    int m_crossTicks = 0;                         // seconds of the current crossing still to be counted
-    ferry::Label* m_timeLabel = nullptr;          // on the plaque
+    int m_crossTicks = 0;                        // seconds of the current crossing still to be counted
+    ferry::Label* m_timeLabel = nullptr;         // on the plaque
 };
