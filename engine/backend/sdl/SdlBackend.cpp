@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -129,6 +131,11 @@ public:
 
 private:
     void openAudio() {
+        // Without a sound card, the ALSA library prints a page of its own errors before failing. When the machine
+        // has none (no /dev/snd) and nobody chose a driver, only the sound servers are tried, and the one line
+        // below says what happened.
+        if (!SDL_getenv("SDL_AUDIODRIVER") && access("/dev/snd", F_OK) != 0)
+            SDL_SetHint(SDL_HINT_AUDIODRIVER, "pipewire,pulseaudio,jack");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             log("no audio device (%s); the game runs silent", SDL_GetError());
             return;
