@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -143,6 +144,32 @@ TEST(Runner, RejectsABadScriptBeforeRunning) {
     RunResult r = runCommand(std::string(BRINMOOR_BINARY) + " --demo --headless --script " + script + " 2>&1");
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.out.find("line 2"), std::string::npos) << r.out;
+}
+
+// A disk that fills up mid-write (here a file-size limit, which fails writes the same way) gives ok=0 and leaves
+// neither a truncated picture nor a temporary file; a picture written before is kept whole.
+TEST(Runner, ScreenshotOnAFullDisk_ReportsFailureAndLeavesNoTruncatedFile) {
+    testsupport::TempDir tmp;
+    std::string png = tmp.path() + "/shot.png";
+    std::string script = writeFile(tmp.path(), "s.txt", "wait 0.1\nscreenshot " + png + "\n");
+    std::string run = std::string(BRINMOOR_BINARY) + " --demo --headless --events --script " + script + " 2>/dev/null";
+    // The settings live elsewhere, so only the picture meets the limit.
+    testsupport::TempDir data;
+    run = run + " --data-dir " + data.path();
+    RunResult full = runCommand("trap '' XFSZ; ulimit -f 8; " + run);
+    EXPECT_NE(full.out.find("screenshot file=" + png + " ok=0"), std::string::npos) << full.out;
+    std::ifstream none(png);
+    EXPECT_FALSE(none.good()) << "a truncated picture was left behind";
+
+    RunResult room = runCommand(run);
+    EXPECT_NE(room.out.find("screenshot file=" + png + " ok=1"), std::string::npos) << room.out;
+    Image whole = decode(png);
+    EXPECT_EQ(whole.width, 1280);
+    runCommand("trap '' XFSZ; ulimit -f 8; " + run);
+    EXPECT_EQ(decode(png).width, 1280) << "the earlier picture was damaged";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(tmp.path())) files += entry.is_regular_file();
+    EXPECT_EQ(files, 2);  // the script and the picture
 }
 
 // The same script in a real window (under Xvfb when there is no display) gives the same picture.

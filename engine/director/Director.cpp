@@ -171,7 +171,7 @@ void Director::drawFrame() {
         bool read = b->readLastFrame(image);
         for (auto& c : captures) {
             bool ok = read && b->savePng(image, c.path);
-            if (!ok) log("screen capture to \"%s\" failed", c.path.c_str());
+            if (!ok) log("screen capture to \"%s\" failed", escapeForLog(c.path).c_str());
             if (c.done) c.done(ok, c.path);
         }
     }
