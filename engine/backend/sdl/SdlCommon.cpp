@@ -95,10 +95,14 @@ struct VectorSink {
 // Encoded in memory, then written through the atomic write: a full disk or a failed close leaves no
 // truncated picture behind and reports failure.
 bool SdlBackendBase::savePng(const Image& image, const std::string& path) {
-    if (!image.valid()) return false;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
-                                                        image.height, 32, image.width * 4, SDL_PIXELFORMAT_ABGR8888);
-    if (!s) return false;
+    SDL_Surface* s = image.valid() ? SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()),
+                                                                        image.width, image.height, 32, image.width * 4,
+                                                                        SDL_PIXELFORMAT_ABGR8888)
+                                   : nullptr;
+    if (!s) {
+        log("cannot write %s: no picture to write", escapeForLog(path).c_str());
+        return false;
+    }
     std::vector<uint8_t> png;
     SDL_RWops* sink = SDL_AllocRW();
     int rc = -1;
@@ -111,7 +115,7 @@ bool SdlBackendBase::savePng(const Image& image, const std::string& path) {
     }
     SDL_FreeSurface(s);
     if (rc != 0 || png.empty()) {
-        logOnce("png-encode", "cannot encode a PNG: %s", IMG_GetError());
+        log("cannot write %s: the PNG could not be encoded (%s)", escapeForLog(path).c_str(), IMG_GetError());
         return false;
     }
     return FileUtils::writeFileAtomically(path, png);
