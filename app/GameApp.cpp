@@ -49,6 +49,9 @@ bool GameApp::launch(const LaunchOptions& options) {
     // 8. The splash.
     director->runWithScene(SplashScr::createScene());
 
+    // Requests that wait for the network state to be known go out from here.
+    director->addFrameHook([] { ZoEngine::sendWaitingRequests(); });
+
     // 9. The app information request: the game reports its package and version.
     Vorlix* vorlix = Vorlix::getInstance();
     vorlix->setPackage(Vorlix::configuredPackage());

@@ -37,12 +37,9 @@ int BuyGCoins::getAllGCoins() {
     auto* store = ferry::UserDefault::getInstance();
     if (!store->hasKey(kBalanceKey)) return kNewPlayerBalance;
     // Two different defaults tell a stored integer from a value of another type, which reads as a default.
+    // The store itself logs the type once, so no second line here.
     int stored = store->getIntegerForKey(kBalanceKey, 0);
-    if (stored != store->getIntegerForKey(kBalanceKey, 1)) {
-        ferry::logOnce("gcoins-not-integer", "BuyGCoins: the stored balance %s is not an integer; counting it as 0",
-                       kBalanceKey);
-        return 0;
-    }
+    if (stored != store->getIntegerForKey(kBalanceKey, 1)) return 0;
     if (stored < 0) {
         ferry::logOnce("gcoins-negative", "BuyGCoins: the stored balance %d is negative; counting it as 0", stored);
         return 0;

@@ -136,14 +136,21 @@ bool ListAppGcoin::parse(const std::string& body, std::vector<AppGcoinEntry>& ou
 }
 
 void ListAppGcoin::requestList(int typeOs, std::function<void(std::vector<AppGcoinEntry>)> onList) {
-    if (!ZoEngine::tryIsInternetConnection()) return;
+    ZoEngine::whenOnline(kListTag, [typeOs, onList = std::move(onList)] { sendList(typeOs, onList); });
+}
+
+void ListAppGcoin::sendList(int typeOs, std::function<void(std::vector<AppGcoinEntry>)> onList) {
     std::string url = Vorlix::serviceUrl(ferry::format("/Vorlix/admin/installListIcon.php?cmd=3&typeos=%d&location=1", typeOs));
     if (url.empty()) return;
     ferry::HttpRequest request;
     request.url = url;
     request.tag = kListTag;
     request.callback = [onList = std::move(onList)](const ferry::HttpResponse& response) {
-        if (!response.succeeded || response.body.empty()) return;
+        if (!response.succeeded) return;  // the HTTP client has said why
+        if (response.body.empty()) {
+            ferry::log("%s: ignored an empty answer; the app list stays as it was", kListTag);
+            return;
+        }
         std::vector<AppGcoinEntry> entries;
         std::string problem;
         if (!parse(response.body, entries, &problem)) {
@@ -159,7 +166,10 @@ void ListAppGcoin::requestList(int typeOs, std::function<void(std::vector<AppGco
 }
 
 void ListAppGcoin::reportInstall(int typeOs, const std::string& id) {
-    if (!ZoEngine::tryIsInternetConnection()) return;
+    ZoEngine::whenOnline(std::string(kInstallTag) + " " + id, [typeOs, id] { sendInstall(typeOs, id); });
+}
+
+void ListAppGcoin::sendInstall(int typeOs, const std::string& id) {
     std::string url = Vorlix::serviceUrl(
         ferry::format("/Vorlix/admin/install.php?typeos=%d&package=%s&cmd=0", typeOs, ferry::percentEncode(id).c_str()));
     if (url.empty()) return;

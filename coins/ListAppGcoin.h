@@ -27,6 +27,7 @@ struct AppGcoinEntry {
 class ListAppGcoin {
 public:
     static constexpr const char* kListTag = "onPostRequestListAppGcoin";
+    static constexpr const char* kInstallTag = "requestToServerAppInstalledSuccess";  // names it in the log
     static constexpr size_t kMaxEntries = 50;
     static constexpr size_t kMaxIdBytes = 64;
     static constexpr size_t kMaxNameBytes = 120;
@@ -43,9 +44,13 @@ public:
     // Dot-separated parts of letters, digits and '_', each starting with a letter, at least two parts.
     static bool isPackageName(const std::string& package);
 
-    // Sends the list request when online and the service has an address; `onList` runs with the entries of an
+    // Sends the list request when online (ZoEngine::whenOnline) and the service has an address; `onList` runs with the entries of an
     // array answer and never for a failed or refused one.
     static void requestList(int typeOs, std::function<void(std::vector<AppGcoinEntry>)> onList);
     // The install report for the card with `id`; its answer is not read. Nothing when offline.
     static void reportInstall(int typeOs, const std::string& id);
+
+private:
+    static void sendList(int typeOs, std::function<void(std::vector<AppGcoinEntry>)> onList);
+    static void sendInstall(int typeOs, const std::string& id);
 };

@@ -82,6 +82,7 @@ struct DesktopHost::Probe {
     std::condition_variable wake;
     bool stop = false;
     std::thread thread;
+    std::chrono::milliseconds firstDelay{0};
 
     // Connects with a deadline, checking for shutdown in short slices so the destructor never waits long.
     bool connectOnce() {
@@ -123,6 +124,10 @@ struct DesktopHost::Probe {
     }
 
     void run() {
+        if (firstDelay.count() > 0) {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (wake.wait_for(lock, firstDelay, [this] { return stop; })) return;
+        }
         for (;;) {
             bool ok = connectOnce();
             online.store(ok);
@@ -140,9 +145,11 @@ DesktopHost::DesktopHost(Config config) : m_config(std::move(config)) {
     if (address.empty()) return;
     auto probe = std::make_unique<Probe>();
     if (!splitHostPort(address, probe->host, probe->port)) {
-        ferry::log("host: probe address \"%s\" is not host:port; the game stays offline", address.c_str());
+        ferry::log("host: probe address \"%s\" is not host:port; the game stays offline",
+                   ferry::escapeForLog(address).c_str());
         return;
     }
+    probe->firstDelay = m_config.firstProbeDelay;
     m_probe = std::move(probe);
     m_probe->thread = std::thread([p = m_probe.get()] { p->run(); });
 }
@@ -162,6 +169,8 @@ bool DesktopHost::waitForProbe(std::chrono::milliseconds timeout) {
     std::unique_lock<std::mutex> lock(m_probe->mutex);
     return m_probe->wake.wait_for(lock, timeout, [this] { return m_probe->answered.load(); });
 }
+
+bool DesktopHost::networkStateKnown() const { return !m_probe || m_probe->answered.load(); }
 
 bool DesktopHost::tryIsInternetConnection() {
     if (m_probe) return m_probe->online.load();
@@ -192,11 +201,11 @@ bool DesktopHost::isOpenableUrl(const std::string& url) {
 void DesktopHost::openLink(const std::string& url) {
     if (!isOpenableUrl(url)) {
         ferry::log("host: refusing to open \"%s\": only plain http and https links are opened",
-                   url.substr(0, 200).c_str());
+                   ferry::escapeForLog(url).c_str());
         return;
     }
     if (!m_config.openLinks) {
-        ferry::log("host: would open %s (no desktop in this run)", url.c_str());
+        ferry::log("host: would open %s (no desktop in this run)", ferry::escapeForLog(url, 2048).c_str());
         return;
     }
     // The URL is one argument of the opener, never shell text. The opener's chatter stays off our standard
@@ -264,12 +273,12 @@ bool DesktopHost::isAppInstalled(const std::string& package) {
 }
 
 void DesktopHost::processWhenAccBaned(const std::string& link) {
-    ferry::log("host: ban notice (%s)", link.substr(0, 200).c_str());
+    ferry::log("host: ban notice (%s)", ferry::escapeForLog(link).c_str());
     ZoEngine::displayMessage("This copy of the game has been blocked.");
 }
 
 void DesktopHost::processWhenAppUpdate(const std::string& link) {
-    ferry::log("host: update notice (%s)", link.substr(0, 200).c_str());
+    ferry::log("host: update notice (%s)", ferry::escapeForLog(link).c_str());
     ZoEngine::displayMessage("A new version of the game is available.");
 }
 
@@ -308,7 +317,8 @@ void DesktopHost::no_sdk_shareIMG(const std::string& picturePath) {
     std::string full = picturePath;
     if (!ferry::FileUtils::isAbsolutePath(full)) {
         if (!ferry::FileUtils::isSafeFileName(full)) {
-            ferry::log("host: refusing to share \"%s\": not a file of the writable folder", picturePath.c_str());
+            ferry::log("host: refusing to share \"%s\": not a file of the writable folder",
+                       ferry::escapeForLog(picturePath).c_str());
             return;
         }
         full = ferry::FileUtils::getInstance()->getWritablePath() + full;

@@ -2,7 +2,8 @@
 //
 // - Internet state comes from a background probe (a TCP connect with a short time-out to the address in the
 //   setting "host_probe_address", "host:port", repeated every few seconds); a query only reads the last
-//   result, so it never stalls a frame. An empty address means no probe and always offline.
+//   result, so it never stalls a frame. Until the first answer the state is unknown (offline to a query), and
+//   requests that wait on it wait (ZoEngine::whenOnline). An empty address means no probe and always offline.
 // - Links open with the desktop's opener (xdg-open), started directly with the URL as its one argument (no
 //   shell), and only for well-formed http and https URLs. More-games and store links come from settings.
 // - Shares are written into "shares/" in the writable directory and announced with a toast.
@@ -29,6 +30,7 @@ public:
         std::string defaultProbeAddress;              // used when the setting is absent
         bool passiveNetworkCheck = false;             // no probe: online when a default route exists
         std::function<std::time_t()> clock;           // wall clock for the gift day; time() when empty
+        std::chrono::milliseconds firstProbeDelay{0};  // the probe's first connect waits this long (tests)
     };
     // Setting keys and the defaults of the links.
     static constexpr const char* kProbeAddressKey = "host_probe_address";
@@ -51,6 +53,7 @@ public:
 
     bool has(HostMethod) const override { return true; }
     bool tryIsInternetConnection() override;
+    bool networkStateKnown() const override;           // false until the probe has answered once
     bool isEnableFaceBookSDK() override;
     void tryRateApp() override;
     void moreGame() override;

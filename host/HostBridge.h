@@ -42,6 +42,8 @@ public:
     virtual bool has(HostMethod method) const = 0;
 
     virtual bool tryIsInternetConnection() = 0;
+    // False while the host cannot tell yet (a network probe that has not answered); not a host call.
+    virtual bool networkStateKnown() const { return true; }
     virtual bool isEnableFaceBookSDK() = 0;
     virtual void tryRateApp() = 0;                                   // the store's rating page
     virtual void moreGame() = 0;                                     // the maker's other apps

@@ -58,8 +58,8 @@ std::string Vorlix::serviceUrl(const std::string& pathAndQuery) {
     }
     if (!isServiceAddress(address)) {
         ferry::logOnce("vorlix-bad-address:" + address,
-                       "Vorlix: the app service address \"%.200s\" is not http(s)://host[:port]; its requests stay "
-                       "unsent", address.c_str());
+                       "Vorlix: the app service address \"%s\" is not http(s)://host[:port]; its requests stay "
+                       "unsent", ferry::escapeForLog(address).c_str());
         return "";
     }
     return address + pathAndQuery;
@@ -68,7 +68,11 @@ std::string Vorlix::serviceUrl(const std::string& pathAndQuery) {
 bool Vorlix::checkIsJson(const std::string& text) { return !text.empty() && text[0] == '{'; }
 
 void Vorlix::onPostRequestInfoMyApp() {
-    if (!ZoEngine::tryIsInternetConnection()) return;
+    // The singleton lives for the whole run; the request may wait for the network state to be known.
+    ZoEngine::whenOnline(kRequestTag, [] { getInstance()->sendRequestInfoMyApp(); });
+}
+
+void Vorlix::sendRequestInfoMyApp() {
     // The version goes out with a dot whatever the process locale says.
     char version[32];
     std::snprintf(version, sizeof version, "%1.1f", double(m_versionCode));
@@ -88,12 +92,17 @@ void Vorlix::onPostRequestInfoMyApp() {
 }
 
 void Vorlix::onGetRequestInfoMyApp(const ferry::HttpResponse& response) {
-    if (!response.succeeded || !checkIsJson(response.body)) return;
+    if (!response.succeeded) return;  // the HTTP client has said why
+    if (!checkIsJson(response.body)) {
+        ferry::log("Vorlix: ignored an app information answer that is %s",
+                   response.body.empty() ? "empty" : ("not JSON: \"" + ferry::escapeForLog(response.body, 60) + "\"").c_str());
+        return;
+    }
     rapidjson::Document doc;
     std::string why;
     if (!ferry::parseJson(response.body, doc, &why) || !doc.IsObject()) {
         ferry::log("Vorlix: ignored an app information answer that is not a JSON object (%s)",
-                   why.empty() ? "not an object" : why.c_str());
+                   why.empty() ? "not an object" : ferry::escapeForLog(why).c_str());
         return;
     }
     const rapidjson::Value& answer = doc;

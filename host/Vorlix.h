@@ -47,7 +47,9 @@ public:
     // The full address of `pathAndQuery` ("/Vorlix/...") on the service; "" when no usable address is set.
     static std::string serviceUrl(const std::string& pathAndQuery);
 
-    void onPostRequestInfoMyApp();                            // the start-up request; nothing when offline
+    // The start-up request: sent once the host knows it is online (at once when it already knows), never
+    // when offline; a request not sent says why in one log line.
+    void onPostRequestInfoMyApp();
     void onGetRequestInfoMyApp(const ferry::HttpResponse& response);  // its answer (also for fuzzing)
     void processBanApp(bool banned);                          // the ban notice when `banned`
     void processUpdateApp(bool update);                       // the update notice when `update`
@@ -55,6 +57,7 @@ public:
 
 private:
     Vorlix() = default;
+    void sendRequestInfoMyApp();
 
     int m_typeOs = 1;
     float m_versionCode = 1.0f;

@@ -1,5 +1,9 @@
 #include "host/ZoEngine.h"
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include "services/TarvelToast.h"
 #include "engine/base/EventLog.h"
 #include "engine/base/Log.h"
@@ -19,6 +23,22 @@ bool reach(HostMethod method, const std::string* arg = nullptr) {
     if (g_host && g_host->has(method)) return true;
     ferry::logOnce("host-missing:" + name, "host: no method %s; the call does nothing", name.c_str());
     return false;
+}
+
+struct WaitingRequest {
+    std::string name;
+    std::function<void()> send;
+};
+std::vector<WaitingRequest> g_waiting;
+std::chrono::steady_clock::time_point g_waitingSince;
+
+// The network state is known: each request goes out, or says in one line why it does not.
+void decide(const std::string& name, const std::function<void()>& send, const char* unknownWhy = nullptr) {
+    if (!unknownWhy && ZoEngine::tryIsInternetConnection()) {
+        send();
+        return;
+    }
+    ferry::log("%s: not sent, %s", ferry::escapeForLog(name).c_str(), unknownWhy ? unknownWhy : "the device is offline");
 }
 
 std::function<void(bool)> g_vungleFinished;
@@ -50,12 +70,43 @@ std::string_view hostMethodName(HostMethod method) {
     return "unknown";
 }
 
-void ZoEngine::setHost(std::unique_ptr<HostBridge> host) { g_host = std::move(host); }
+void ZoEngine::setHost(std::unique_ptr<HostBridge> host) {
+    g_host = std::move(host);
+    g_waiting.clear();  // they waited on the host that is gone
+}
 HostBridge* ZoEngine::getHost() { return g_host.get(); }
 
 bool ZoEngine::tryIsInternetConnection() {
     return reach(HostMethod::tryIsInternetConnection) && g_host->tryIsInternetConnection();
 }
+
+void ZoEngine::whenOnline(const std::string& name, std::function<void()> send) {
+    if (!g_host || g_host->networkStateKnown()) {
+        decide(name, send);
+        return;
+    }
+    auto same = std::find_if(g_waiting.begin(), g_waiting.end(), [&](const WaitingRequest& w) { return w.name == name; });
+    if (same != g_waiting.end()) {
+        same->send = std::move(send);
+        return;
+    }
+    if (g_waiting.empty()) g_waitingSince = std::chrono::steady_clock::now();
+    g_waiting.push_back({name, std::move(send)});
+}
+
+void ZoEngine::sendWaitingRequests() {
+    if (g_waiting.empty()) return;
+    const char* why = nullptr;
+    if (g_host && !g_host->networkStateKnown()) {
+        if (std::chrono::steady_clock::now() - g_waitingSince < std::chrono::duration<double>(kNetworkWaitSeconds)) return;
+        why = "the network state is still unknown";
+    }
+    std::vector<WaitingRequest> ready;
+    ready.swap(g_waiting);
+    for (const WaitingRequest& w : ready) decide(w.name, w.send, why);
+}
+
+size_t ZoEngine::waitingRequestCount() { return g_waiting.size(); }
 
 bool ZoEngine::isEnableFaceBookSDK() {
     return reach(HostMethod::isEnableFaceBookSDK) && g_host->isEnableFaceBookSDK();

@@ -19,6 +19,15 @@ public:
     static HostBridge* getHost();
 
     static bool tryIsInternetConnection();                  // network actions are skipped when false
+    // For a request that goes out only when online (`name` is its tag, for the log). When the host knows the
+    // network state, `send` runs at once if online; offline, one log line says the request was not sent. While
+    // the state is still unknown (the probe has not answered yet), the request waits and sendWaitingRequests
+    // decides it as soon as the state is known; a state still unknown after kNetworkWaitSeconds counts as
+    // offline. A later request of the same name replaces a waiting one.
+    static void whenOnline(const std::string& name, std::function<void()> send);
+    static void sendWaitingRequests();                      // every frame (start-up installs it)
+    static size_t waitingRequestCount();
+    static constexpr double kNetworkWaitSeconds = 10;
     static bool isEnableFaceBookSDK();                      // false: sharing goes through the host
     static void tryRateApp();                               // only asks the host when online
     static void moreGame();

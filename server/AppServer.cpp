@@ -91,10 +91,7 @@ auto smallNumber = [](const std::string& text) { return isDigits(text, 3); };
 }  // namespace
 
 AppServer::AppServer(AppDatabase& db, Options options)
-    : m_db(db), m_options(std::move(options)), m_http(std::make_unique<httplib::Server>()) {
-    m_http->set_keep_alive_timeout(2);
-    m_http->set_read_timeout(5, 0);
-    m_http->set_write_timeout(5, 0);
+    : m_db(db), m_options(std::move(options)), m_http(std::make_unique<HttpFront>(m_options.limits)) {
     m_http->set_payload_max_length(1024);  // the service takes no bodies
     while (!m_options.publicUrl.empty() && m_options.publicUrl.back() == '/') m_options.publicUrl.pop_back();
     routes();
@@ -103,22 +100,22 @@ AppServer::AppServer(AppDatabase& db, Options options)
 AppServer::~AppServer() { stop(); }
 
 int AppServer::bindToAnyPort(const std::string& host) {
-    m_port = m_http->bind_to_any_port(host.c_str());
+    m_port = m_http->bindToAny(host);
     return m_port;
 }
 
 bool AppServer::bind(const std::string& host, int port) {
-    if (!m_http->bind_to_port(host.c_str(), port)) return false;
+    if (!m_http->bindTo(host, port)) return false;
     m_port = port;
     return true;
 }
 
-void AppServer::listen() { m_http->listen_after_bind(); }
+void AppServer::listen() { m_http->serve(); }
 
 void AppServer::start() {
     m_thread = std::thread([this] { listen(); });
     // stop() does nothing until the loop runs, so do not hand back a server that could not be stopped yet.
-    for (int i = 0; i < 2000 && !m_http->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 2000 && !m_http->running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void AppServer::stop() {

@@ -9,16 +9,15 @@
 //
 // Every parameter is checked against the shape it must have before anything else happens; a request that fails
 // gets 400 with {"ok": false, "error": "..."}. Icon addresses in the list start with the public address given in
-// the options, or else with the address the request came in on.
+// the options, or else with the address the request came in on. Connections are handled by HttpFront, whose
+// limits keep slow and greedy clients from stopping the service.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <thread>
 
-namespace httplib {
-class Server;
-}
+#include "server/HttpFront.h"
 
 namespace brinmoor::server {
 
@@ -28,6 +27,7 @@ class AppServer {
 public:
     struct Options {
         std::string publicUrl;   // "http://host:port" the icons are reached at; "" = from the request
+        HttpFront::Limits limits;
     };
 
     AppServer(AppDatabase& db, Options options);
@@ -45,7 +45,7 @@ private:
 
     AppDatabase& m_db;
     Options m_options;
-    std::unique_ptr<httplib::Server> m_http;
+    std::unique_ptr<HttpFront> m_http;
     std::thread m_thread;
     int m_port = -1;
 };

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    AppServer server(database, {publicUrl});
+    AppServer server(database, {publicUrl, {}});
     if (!server.bind(host, port)) {
         std::fprintf(stderr, "brinmoor-appserver: cannot listen on %s:%d\n", host.c_str(), port);
         return 1;

@@ -153,6 +153,19 @@ TEST_F(CoinsTest, DamagedStoredBalance_CountsAsZero_CannotBuy_PaymentStartsFromZ
     setLogQuiet(quiet);
 }
 
+// The store already says that the balance has the wrong type; the wallet does not say it a second time.
+TEST_F(CoinsTest, StoredBalanceOfAnotherType_IsReportedInOneLogLine) {
+    writeSettingsFile("{\"NumberGcoins\": \"300\"}");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(wallet()->getAllGCoins(), 0);
+    EXPECT_EQ(wallet()->getAllGCoins(), 0);
+    std::string err = testing::internal::GetCapturedStderr();
+    size_t lines = 0;
+    for (size_t at = err.find("[ferry] "); at != std::string::npos; at = err.find("[ferry] ", at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << err;
+    EXPECT_NE(err.find("NumberGcoins"), std::string::npos) << err;
+}
+
 // --- Rate and share -----------------------------------------------------------------------------------------
 
 struct OfferCase {

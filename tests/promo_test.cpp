@@ -289,6 +289,7 @@ TEST_F(PromoTest, HostileListAnswers_AreIgnoredOrTrimmed_WithOneLogLineAtMost) {
     const std::string old = "old";
     const std::vector<Case> cases = {
         {"not JSON", "<html>502 Bad Gateway</html>", {old}, false},
+        {"empty", "", {old}, false},
         {"an object, not an array", R"({"id":"1","package":"org.a.b"})", {old}, false},
         {"cut short", R"([{"id":"1","package":"org.a.b")", {old}, false},
         {"members of the wrong types",
@@ -305,6 +306,8 @@ TEST_F(PromoTest, HostileListAnswers_AreIgnoredOrTrimmed_WithOneLogLineAtMost) {
          {"org.a.b"}, false},
         {"a negative reward", R"([{"id":"c","package":"org.a.b","coin":"-50","icon":")" + hostile.url() + R"(/good.png"}])",
          {"org.a.b"}, true},
+        {"a reward that is no number", R"([{"id":"d","name":"D","package":"org.a.b","coin":"ten\u001b[2J"}])", {"org.a.b"}, false},
+        {"a huge reward", R"([{"id":"e","name":"E","package":"org.a.b","coin":"99999999999"}])", {"org.a.b"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -576,7 +579,8 @@ TEST_F(PromoTest, AppInformation_HostileAnswers_GiveNoNoticeOrKeepTheLink) {
     };
     const std::string held = Vorlix::kDefaultLink;
     const std::vector<Case> cases = {
-        {"not JSON at all", "<html>", 0, 0, false, held},
+        {"not JSON at all", "<html>", 0, 0, true, held},
+        {"empty", "", 0, 0, true, held},
         {"broken after the brace", "{\"isBan\": tru", 0, 0, true, held},
         {"truthy values that are not true", R"({"isBan":1,"isUpdate":"true","linkApk":"https://x.example/a"})", 0, 0,
          false, "https://x.example/a"},
@@ -622,6 +626,67 @@ TEST_F(PromoTest, OfflineOrWithoutAddress_NothingIsSent) {
         EXPECT_EQ(hostCalls(HostMethod::processWhenAccBaned), 0);
         EXPECT_TRUE(wallet()->getListApp().empty());
     }
+}
+
+// At start-up the desktop host's probe has not answered yet when the requests are made: they wait for it, go
+// out once it says online, and say in one line why not when it says offline.
+TEST_F(PromoTest, StartUpRequests_WaitForTheFirstProbe_ThenGoOutOrSayWhyNot) {
+    ASSERT_TRUE(db.putGameInfo({kOwnPackage, 7, false, 9, "https://brinmoor.example/l"}));
+    auto probing = [](const std::string& address) {
+        store()->setStringForKey(DesktopHost::kProbeAddressKey, address);
+        DesktopHost::Config config;
+        config.openLinks = false;
+        config.firstProbeDelay = std::chrono::milliseconds(300);
+        auto desktop = std::make_unique<DesktopHost>(config);
+        DesktopHost* raw = desktop.get();
+        ZoEngine::setHost(std::move(desktop));
+        return raw;
+    };
+    DesktopHost* desktop = probing("127.0.0.1:" + std::to_string(server->port()));
+    Vorlix::getInstance()->onPostRequestInfoMyApp();
+    wallet()->onPostRequestListAppGcoin();
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(ZoEngine::waitingRequestCount(), 2u);
+    ASSERT_TRUE(desktop->waitForProbe(5s));
+    ZoEngine::sendWaitingRequests();
+    waitForNetwork();
+    EXPECT_EQ(sentWith("/Vorlix/processRequest.php"), 1);
+    EXPECT_EQ(sentWith("/Vorlix/admin/installListIcon.php"), 1);
+    EXPECT_EQ(wallet()->getListApp().size(), 3u);
+    EXPECT_EQ(ZoEngine::waitingRequestCount(), 0u);
+
+    // A probe that finds no one there: nothing is sent, one line for each request.
+    sent.clear();
+    desktop = probing("127.0.0.1:1");
+    Vorlix::getInstance()->onPostRequestInfoMyApp();
+    wallet()->onPostRequestListAppGcoin();
+    ASSERT_TRUE(desktop->waitForProbe(5s));
+    testing::internal::CaptureStderr();
+    ZoEngine::sendWaitingRequests();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(sent.empty());
+    EXPECT_NE(err.find(std::string("[ferry] ") + Vorlix::kRequestTag + ": not sent, the device is offline\n"),
+              std::string::npos) << err;
+    EXPECT_NE(err.find(std::string("[ferry] ") + ListAppGcoin::kListTag + ": not sent, the device is offline\n"),
+              std::string::npos) << err;
+    EXPECT_EQ(ZoEngine::waitingRequestCount(), 0u);
+}
+
+// A server's link reaches the log with its control bytes escaped, so it cannot forge lines or drive the terminal.
+TEST_F(PromoTest, ServerLinksInNotices_AreLoggedEscaped) {
+    const std::string link = "https://x.example/a\n[ferry] forged line\x1b[2J";
+    DesktopHost::Config config;
+    config.openLinks = false;
+    ZoEngine::setHost(std::make_unique<DesktopHost>(config));
+    Vorlix::getInstance()->setLinkUpdateOrBanApp(link);
+    testing::internal::CaptureStderr();
+    Vorlix::getInstance()->processBanApp(true);
+    Vorlix::getInstance()->processUpdateApp(true);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("\n[ferry] forged line"), std::string::npos) << err;
+    EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
+    EXPECT_NE(err.find("host: ban notice (https://x.example/a\\n[ferry] forged line\\x1b[2J)"), std::string::npos) << err;
+    EXPECT_NE(err.find("host: update notice (https://x.example/a\\n"), std::string::npos) << err;
 }
 
 // --- The desktop host ---------------------------------------------------------------------------------------

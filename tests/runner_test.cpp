@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -47,10 +48,72 @@ TEST(Script, ParsesEveryCommandAndRejectsBadLines) {
     EXPECT_EQ(cmds[1].numbers.back(), 0.5);
     EXPECT_EQ(cmds[2].text, "BT_Go");
     EXPECT_EQ(cmds[7].value, "true");
-    const char* bad[] = {"tap 1", "tap x y", "fly 1 2", "wait -1", "key home", "set KEY", "press", "wait 1e999"};
+    const char* bad[] = {"tap 1", "tap x y", "fly 1 2", "key home", "set KEY", "press", "wait 1e999"};
     for (const char* line : bad) {
         EXPECT_FALSE(parseScript(std::string("wait 1\n") + line + "\n", cmds, error)) << line;
         EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    }
+}
+
+// Every number a command takes is held to a range the runner can carry out: a conversion to int or float that
+// overflows, or a wait that never ends, is refused before anything runs, with the line and what was wrong.
+TEST(Script, NumbersOutOfRangeOrNotWhole_AreRefusedWithTheirLineAndReason) {
+    struct Case {
+        const char* line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"level 1e300", "a level must be from 0 to 1000"},
+        {"level 2.5", "a level must be a whole number"},
+        {"level -1", "a level must be from 0 to 1000"},
+        {"tap-tag 1e300", "a tag must be from 0 to 2147483647"},
+        {"tap-tag 2 1e300", "a position must be from 1 to 2147483647"},
+        {"tap-tag -1", "a tag must be from 0"},
+        {"tap-tag 2 0", "a position must be from 1"},
+        {"tap-tag 2.5", "a tag must be a whole number"},
+        {"wait 1e300", "a time in seconds must be from 0 to 3600"},
+        {"wait -1", "a time in seconds must be from 0"},
+        {"swipe 1 2 3 4 1e300", "a time in seconds must be from 0 to 3600"},
+        {"swipe 1 2 3 4 -5", "a time in seconds must be from 0"},
+        {"tap 1e300 2", "a coordinate must be from -1000000 to 1000000"},
+        {"wait inf", "is not a number"},
+        {"wait nan", "is not a number"},
+    };
+    std::vector<ScriptCommand> cmds;
+    std::string error;
+    for (const Case& c : cases) {
+        EXPECT_FALSE(parseScript(std::string("wait 1\n") + c.line + "\n", cmds, error)) << c.line;
+        EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << c.line << ": " << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.line << ": " << error;
+    }
+    // Coordinates may lie off the screen, below zero; only a swipe's fifth number is a time.
+    ASSERT_TRUE(parseScript("swipe 100 200 300 -5\ntap -10 -20\nwait 0\nwait 3600\ntap-tag 0\nlevel 0\n", cmds, error))
+        << error;
+    EXPECT_EQ(cmds[0].numbers.back(), -5);
+    // Control bytes in a bad line are escaped, so the message cannot rewrite the terminal.
+    EXPECT_FALSE(parseScript("fly\x1b[2J\n", cmds, error));
+    EXPECT_EQ(error, "line 1: unknown command \"fly\\x1b[2J\"");
+}
+
+TEST(Runner, BadOptionsAndUnreadableScripts_StopWithStatus2AndOneLine) {
+    testsupport::TempDir tmp;
+    std::string bin = std::string(BRINMOOR_BINARY) + " --demo --headless --data-dir " + tmp.path();
+    struct Case {
+        std::string args, says;
+    };
+    const Case cases[] = {
+        {"--seconds 2abc", "--seconds expects a number of game seconds, got \"2abc\""},
+        {"--seconds inf", "--seconds expects a number of game seconds"},
+        {"--seconds 1e300", "--seconds must be above 0 and at most 86400"},
+        {"--seconds -3", "--seconds must be above 0"},
+        {"--script " + tmp.path(), "it is a folder"},
+        {"--script " + tmp.path() + "/missing.txt", "No such file or directory"},
+        {"--script " + writeFile(tmp.path(), "big.txt", "wait 1\nlevel 1e300\n"), "script: line 2: a level must be"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = runCommand(bin + " " + c.args + " 2>&1");
+        EXPECT_EQ(r.status, 2) << c.args << ": " << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ": " << r.out;
     }
 }
 
@@ -81,6 +144,32 @@ TEST(Runner, RejectsABadScriptBeforeRunning) {
     RunResult r = runCommand(std::string(BRINMOOR_BINARY) + " --demo --headless --script " + script + " 2>&1");
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.out.find("line 2"), std::string::npos) << r.out;
+}
+
+// A disk that fills up mid-write (here a file-size limit, which fails writes the same way) gives ok=0 and leaves
+// neither a truncated picture nor a temporary file; a picture written before is kept whole.
+TEST(Runner, ScreenshotOnAFullDisk_ReportsFailureAndLeavesNoTruncatedFile) {
+    testsupport::TempDir tmp;
+    std::string png = tmp.path() + "/shot.png";
+    std::string script = writeFile(tmp.path(), "s.txt", "wait 0.1\nscreenshot " + png + "\n");
+    std::string run = std::string(BRINMOOR_BINARY) + " --demo --headless --events --script " + script + " 2>/dev/null";
+    // The settings live elsewhere, so only the picture meets the limit.
+    testsupport::TempDir data;
+    run = run + " --data-dir " + data.path();
+    RunResult full = runCommand("trap '' XFSZ; ulimit -f 8; " + run);
+    EXPECT_NE(full.out.find("screenshot file=" + png + " ok=0"), std::string::npos) << full.out;
+    std::ifstream none(png);
+    EXPECT_FALSE(none.good()) << "a truncated picture was left behind";
+
+    RunResult room = runCommand(run);
+    EXPECT_NE(room.out.find("screenshot file=" + png + " ok=1"), std::string::npos) << room.out;
+    Image whole = decode(png);
+    EXPECT_EQ(whole.width, 1280);
+    runCommand("trap '' XFSZ; ulimit -f 8; " + run);
+    EXPECT_EQ(decode(png).width, 1280) << "the earlier picture was damaged";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(tmp.path())) files += entry.is_regular_file();
+    EXPECT_EQ(files, 2);  // the script and the picture
 }
 
 // The same script in a real window (under Xvfb when there is no display) gives the same picture.

@@ -71,6 +71,7 @@ public:
     // Pictures and text. Decoding never needs a display.
     virtual bool decodeImageFile(const std::string& path, Image& out) = 0;
     virtual bool decodeImageMemory(const uint8_t* data, size_t size, Image& out) = 0;
+    // Writes atomically (the old file stays on any failure); false after one log line saying why.
     virtual bool savePng(const Image& image, const std::string& path) = 0;
     virtual bool rasterizeText(const std::string& utf8, const TextStyle& style, Image& out) = 0;
 

@@ -170,8 +170,9 @@ void Director::drawFrame() {
         Image image;
         bool read = b->readLastFrame(image);
         for (auto& c : captures) {
+            // A failed write has said why itself; only a frame that could not be read is told here.
             bool ok = read && b->savePng(image, c.path);
-            if (!ok) log("screen capture to \"%s\" failed", c.path.c_str());
+            if (!read) log("screen capture to \"%s\" failed: the frame could not be read", escapeForLog(c.path).c_str());
             if (c.done) c.done(ok, c.path);
         }
     }

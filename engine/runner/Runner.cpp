@@ -1,7 +1,11 @@
 #include "engine/runner/Runner.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -27,6 +31,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kAnswerLimitSeconds = 600;
 constexpr std::chrono::milliseconds kBackgroundPoll{16};
+constexpr double kMaxRunSeconds = 86400;  // --seconds: a game day at most
 
 uint64_t framesFor(double seconds) { return uint64_t(std::llround(seconds * 60.0)); }
 
@@ -109,7 +114,7 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
             if (used == v.size()) return true;
         } catch (...) {
         }
-        error = opt + " expects a whole number, got \"" + v + "\"";
+        error = opt + " expects a whole number, got \"" + escapeForLog(v) + "\"";
         return false;
     };
     for (size_t i = 1; i < args.size(); ++i) {
@@ -143,14 +148,25 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
             (a == "--level" ? out.level : out.playAnswer) = int(n);
         } else if (a == "--seconds") {
             if (!needValue(i, v)) return false;
+            double seconds = 0;
+            size_t used = 0;
             try {
-                out.seconds = std::stod(v);
+                seconds = std::stod(v, &used);
             } catch (...) {
-                error = "--seconds expects a number";
+                used = 0;
+            }
+            if (v.empty() || used != v.size() || !std::isfinite(seconds)) {
+                error = "--seconds expects a number of game seconds, got \"" + escapeForLog(v) + "\"";
                 return false;
             }
+            if (seconds <= 0 || seconds > kMaxRunSeconds) {
+                error = "--seconds must be above 0 and at most " + std::to_string(int(kMaxRunSeconds)) + ", got " +
+                        escapeForLog(v);
+                return false;
+            }
+            out.seconds = seconds;
         } else {
-            error = "unknown option \"" + a + "\"";
+            error = "unknown option \"" + escapeForLog(a) + "\"";
             return false;
         }
     }
@@ -187,13 +203,24 @@ bool Runner::setUp() {
             ss << std::cin.rdbuf();
             text = ss.str();
         } else {
+            // A folder opens as a stream that reads nothing, which would run as an empty script.
+            std::string name = escapeForLog(m_options.script);
+            struct stat st {};
+            if (stat(m_options.script.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+                std::fprintf(stderr, "cannot read script \"%s\": it is a folder\n", name.c_str());
+                return false;
+            }
             std::ifstream f(m_options.script, std::ios::binary);
             if (!f) {
-                std::fprintf(stderr, "cannot read script \"%s\"\n", m_options.script.c_str());
+                std::fprintf(stderr, "cannot read script \"%s\": %s\n", name.c_str(), std::strerror(errno));
                 return false;
             }
             std::ostringstream ss;
             ss << f.rdbuf();
+            if (f.bad()) {
+                std::fprintf(stderr, "cannot read script \"%s\"\n", name.c_str());
+                return false;
+            }
             text = ss.str();
         }
         std::string error;
@@ -301,7 +328,7 @@ uint64_t Runner::execute(const ScriptCommand& c) {
         case K::Press: {
             Node* node = findVisibleNodeByName(d->getRunningScene(), c.text);
             if (!node) {
-                std::fprintf(stderr, "script line %d: no visible node named \"%s\"\n", c.line, c.text.c_str());
+                std::fprintf(stderr, "script line %d: no visible node named \"%s\"\n", c.line, escapeForLog(c.text).c_str());
                 m_failed = true;
                 return 0;
             }

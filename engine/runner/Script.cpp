@@ -1,8 +1,11 @@
 #include "engine/runner/Script.h"
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <sstream>
+
+#include "engine/base/Log.h"
 
 namespace ferry {
 namespace {
@@ -17,26 +20,68 @@ bool toNumber(const std::string& s, double& out) {
     }
 }
 
+// What each numeric argument of a command may be; the runner turns coordinates into floats and counts into
+// ints, so every value is held to a range where that conversion is exact and the run stays finite.
+enum class Arg { Coordinate, Seconds, Tag, Nth, Level };
+
+struct ArgRule {
+    const char* what;
+    double min, max;
+    bool whole;
+};
+
+ArgRule ruleFor(Arg arg) {
+    switch (arg) {
+        case Arg::Coordinate: return {"a coordinate", -kScriptMaxCoordinate, kScriptMaxCoordinate, false};
+        case Arg::Seconds: return {"a time in seconds", 0, kScriptMaxSeconds, false};
+        case Arg::Tag: return {"a tag", 0, kScriptMaxCount, true};
+        case Arg::Nth: return {"a position", 1, kScriptMaxCount, true};
+        case Arg::Level: return {"a level", 0, kScriptMaxLevel, true};
+    }
+    return {"a number", 0, 0, false};
+}
+
+std::string describe(double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.10g", v);
+    return text;
+}
+
 }  // namespace
 
 bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
     using K = ScriptCommand::Kind;
-    // name -> kind, minimum and maximum count of numeric arguments (-1: takes text instead)
+    using A = Arg;
+    // name -> kind, the numeric arguments (the first `required` of them must be there), or text arguments
     struct Shape {
         K kind;
-        int minNumbers, maxNumbers;
+        std::vector<Arg> numbers;
+        size_t required;
+        bool text;
     };
     static const std::map<std::string, Shape> shapes = {
-        {"tap", {K::Tap, 2, 2}},       {"down", {K::Down, 2, 2}},   {"move", {K::Move, 2, 2}},
-        {"up", {K::Up, 2, 2}},         {"swipe", {K::Swipe, 4, 5}}, {"tap-tag", {K::TapTag, 1, 2}},
-        {"wait", {K::Wait, 1, 1}},     {"level", {K::Level, 1, 1}}, {"press", {K::Press, -1, -1}},
-        {"key", {K::Key, -1, -1}},     {"set", {K::Set, -1, -1}},   {"screenshot", {K::Screenshot, -1, -1}},
-        {"quit", {K::Quit, 0, 0}},
+        {"tap", {K::Tap, {A::Coordinate, A::Coordinate}, 2, false}},
+        {"down", {K::Down, {A::Coordinate, A::Coordinate}, 2, false}},
+        {"move", {K::Move, {A::Coordinate, A::Coordinate}, 2, false}},
+        {"up", {K::Up, {A::Coordinate, A::Coordinate}, 2, false}},
+        {"swipe", {K::Swipe, {A::Coordinate, A::Coordinate, A::Coordinate, A::Coordinate, A::Seconds}, 4, false}},
+        {"tap-tag", {K::TapTag, {A::Tag, A::Nth}, 1, false}},
+        {"wait", {K::Wait, {A::Seconds}, 1, false}},
+        {"level", {K::Level, {A::Level}, 1, false}},
+        {"press", {K::Press, {}, 0, true}},
+        {"key", {K::Key, {}, 0, true}},
+        {"set", {K::Set, {}, 0, true}},
+        {"screenshot", {K::Screenshot, {}, 0, true}},
+        {"quit", {K::Quit, {}, 0, false}},
     };
     std::vector<ScriptCommand> commands;
     std::istringstream in(text);
     std::string raw;
     int lineNo = 0;
+    auto fail = [&](const std::string& why) {
+        error = "line " + std::to_string(lineNo) + ": " + why;
+        return false;
+    };
     while (std::getline(in, raw)) {
         ++lineNo;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
@@ -44,40 +89,31 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
         std::string name;
         if (!(words >> name) || name[0] == '#') continue;
         auto it = shapes.find(name);
-        if (it == shapes.end()) {
-            error = "line " + std::to_string(lineNo) + ": unknown command \"" + name + "\"";
-            return false;
-        }
+        if (it == shapes.end()) return fail("unknown command \"" + escapeForLog(name) + "\"");
         ScriptCommand c;
         c.kind = it->second.kind;
         c.line = lineNo;
         std::vector<std::string> args;
         for (std::string w; words >> w;) args.push_back(w);
         const Shape& shape = it->second;
-        if (shape.minNumbers >= 0) {
-            if (int(args.size()) < shape.minNumbers || int(args.size()) > shape.maxNumbers) {
-                error = "line " + std::to_string(lineNo) + ": wrong number of arguments for \"" + name + "\"";
-                return false;
-            }
-            for (const auto& a : args) {
+        if (!shape.text) {
+            if (args.size() < shape.required || args.size() > shape.numbers.size())
+                return fail("wrong number of arguments for \"" + name + "\"");
+            for (size_t i = 0; i < args.size(); ++i) {
+                ArgRule rule = ruleFor(shape.numbers[i]);
                 double v;
-                if (!toNumber(a, v)) {
-                    error = "line " + std::to_string(lineNo) + ": \"" + a + "\" is not a number";
-                    return false;
-                }
+                if (!toNumber(args[i], v)) return fail("\"" + escapeForLog(args[i]) + "\" is not a number");
+                if (rule.whole && v != std::floor(v))
+                    return fail(std::string(rule.what) + " must be a whole number, got " + escapeForLog(args[i]));
+                if (v < rule.min || v > rule.max)
+                    return fail(std::string(rule.what) + " must be from " + describe(rule.min) + " to " +
+                                describe(rule.max) + ", got " + escapeForLog(args[i]));
                 c.numbers.push_back(v);
-            }
-            if ((c.kind == K::Wait || c.kind == K::Swipe) && !c.numbers.empty() && c.numbers.back() < 0) {
-                error = "line " + std::to_string(lineNo) + ": negative time";
-                return false;
             }
         } else {
             bool ok = c.kind == K::Set ? args.size() >= 2 : args.size() == 1;
             if (c.kind == K::Key && ok && args[0] != "back") ok = false;
-            if (!ok) {
-                error = "line " + std::to_string(lineNo) + ": bad arguments for \"" + name + "\"";
-                return false;
-            }
+            if (!ok) return fail("bad arguments for \"" + name + "\"");
             c.text = args[0];
             if (c.kind == K::Set) {
                 std::string rest;
@@ -86,6 +122,10 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
             }
         }
         commands.push_back(std::move(c));
+    }
+    if (in.bad()) {
+        error = "the script could not be read";
+        return false;
     }
     out = std::move(commands);
     return true;

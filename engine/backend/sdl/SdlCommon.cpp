@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace ferry {
 
@@ -73,14 +74,51 @@ bool SdlBackendBase::decodeImageMemory(const uint8_t* data, size_t size, Image& 
     return ok;
 }
 
+namespace {
+
+// An SDL stream that only appends to a byte vector, so a picture can be encoded in memory first.
+struct VectorSink {
+    static size_t write(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+        auto* out = static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1);
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        out->insert(out->end(), bytes, bytes + size * count);
+        return count;
+    }
+    static int close(SDL_RWops* rw) {
+        SDL_FreeRW(rw);
+        return 0;
+    }
+};
+
+}  // namespace
+
+// Encoded in memory, then written through the atomic write: a full disk or a failed close leaves no
+// truncated picture behind and reports failure.
 bool SdlBackendBase::savePng(const Image& image, const std::string& path) {
-    if (!image.valid()) return false;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
-                                                        image.height, 32, image.width * 4, SDL_PIXELFORMAT_ABGR8888);
-    if (!s) return false;
-    int rc = IMG_SavePNG(s, path.c_str());
+    SDL_Surface* s = image.valid() ? SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()),
+                                                                        image.width, image.height, 32, image.width * 4,
+                                                                        SDL_PIXELFORMAT_ABGR8888)
+                                   : nullptr;
+    if (!s) {
+        log("cannot write %s: no picture to write", escapeForLog(path).c_str());
+        return false;
+    }
+    std::vector<uint8_t> png;
+    SDL_RWops* sink = SDL_AllocRW();
+    int rc = -1;
+    if (sink) {
+        sink->type = SDL_RWOPS_UNKNOWN;
+        sink->write = VectorSink::write;
+        sink->close = VectorSink::close;
+        sink->hidden.unknown.data1 = &png;
+        rc = IMG_SavePNG_RW(s, sink, 1);
+    }
     SDL_FreeSurface(s);
-    return rc == 0;
+    if (rc != 0 || png.empty()) {
+        log("cannot write %s: the PNG could not be encoded (%s)", escapeForLog(path).c_str(), IMG_GetError());
+        return false;
+    }
+    return FileUtils::writeFileAtomically(path, png);
 }
 
 TTF_Font* SdlBackendBase::font(const std::string& path, int size, int outline) {
