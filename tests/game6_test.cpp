@@ -21,6 +21,7 @@
 #include "puzzles/frogs_jugs/Game6.h"
 #include "services/Common.h"
 #include "services/ScreenManager.h"
+#include "tests/support/Program.h"
 #include "tests/support/PuzzleTest.h"
 
 namespace {
@@ -448,5 +449,14 @@ TEST_P(JugsAnswer, BoughtAnswer_ReplaysToTheWin_WithThePoursLabelAtItsSpare) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, JugsAnswer, ::testing::Values(std::pair{8, "4"}, std::pair{25, "1"}),
                          [](const auto& info) { return "level" + std::to_string(info.param.first); });
+
+TEST(JugsProgram, PlayAnswer_EndsWithTheReplaysWin_AfterItsLastPour) {
+    for (const char* index : {"8", "25"}) {
+        testsupport::ProgramRun r = testsupport::runProgram(std::string("--play-answer ") + index);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(testsupport::lastLine(r.out).find(std::string("replay-win level=") + index), std::string::npos) << r.out;
+        EXPECT_GE(testsupport::timeOf(r.out, "pour from="), 0) << r.out;
+    }
+}
 
 }  // namespace
