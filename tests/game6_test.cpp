@@ -334,7 +334,8 @@ TEST_F(Game6Test, TenPoursWithoutFour_Lose_WithTheLabelAtZero) {
 }
 
 TEST_F(Game6Test, ALongerWinThanTheAnswer_OnTheTenthAndLastPour_Wins) {
-    // 3, 2, 6 after pour 7 ... the 5 poured from holds 4 after pour 10.
+    // Five pours reach 0, 5, 3 (the answer's first pour alone does), then the answer's way: the 5 holds 4
+    // after pour 10.
     pours({{L, S}, {S, M}, {M, S}, {S, M}, {L, M}, {M, S}, {S, L}, {M, S}, {L, M}, {M, S}});
     EXPECT_EQ(count("pour "), 10);
     EXPECT_EQ(game->rack().volumes(), (Volumes{3, 4, 1}));
@@ -454,7 +455,8 @@ TEST(JugsProgram, PlayAnswer_EndsWithTheReplaysWin_AfterItsLastPour) {
     for (const char* index : {"8", "25"}) {
         testsupport::ProgramRun r = testsupport::runProgram(std::string("--play-answer ") + index);
         EXPECT_EQ(r.status, 0) << r.out;
-        EXPECT_NE(testsupport::lastLine(r.out).find(std::string("replay-win level=") + index), std::string::npos) << r.out;
+        const std::string win = std::string("replay-win level=") + index;
+        EXPECT_NE(testsupport::lastLine(r.out).find(win), std::string::npos) << r.out;
         EXPECT_GE(testsupport::timeOf(r.out, "pour from="), 0) << r.out;
     }
 }

@@ -300,7 +300,8 @@ void Item6::setVolume(int volume) {
     m_volume = volume;
     if (!m_water || m_defaultVolume <= 0) return;
     m_water->stopAllActions();
-    m_water->runAction(ferry::ScaleTo::create(kFillSeconds, 1, float(volume) / float(m_defaultVolume) * m_maxWaterScale));
+    float scale = float(volume) / float(m_defaultVolume) * m_maxWaterScale;
+    m_water->runAction(ferry::ScaleTo::create(kFillSeconds, 1, scale));
 }
 
 void Game6::showStream() {
