@@ -9,6 +9,8 @@
 #include "puzzles/classic/Game12.h"
 #include "puzzles/classic/Game2.h"
 #include "puzzles/classic/Game3.h"
+#include "puzzles/frogs_jugs/Game27.h"
+#include "puzzles/frogs_jugs/Game6.h"
 
 // Index, chapter picture, and the puzzle class each row will build (named by class number, not index).
 const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
@@ -20,7 +22,7 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame3.png", sceneOf<Game3>},          // 5: Game3
     {"selectChapter/frame4.png", notBuiltYet},             // 6: Game4
     {"selectChapter/frame5.png", notBuiltYet},             // 7: Game5
-    {"selectChapter/frame6.png", notBuiltYet},             // 8: Game6
+    {"selectChapter/frame6.png", sceneOf<Game6>},          // 8: Game6
     {"selectChapter/frame7.png", notBuiltYet},             // 9: Game7
     {"selectChapter/frame8.png", notBuiltYet},             // 10: Game8
     {"selectChapter/frame11.png", notBuiltYet},            // 11: Game11
@@ -37,7 +39,7 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame29.png", notBuiltYet},            // 22: Game29
     {"selectChapter/frame15.png", notBuiltYet},            // 23: Game15
     {"selectChapter/frame26.png", notBuiltYet},            // 24: Game26
-    {"selectChapter/frame27.png", notBuiltYet},            // 25: Game27
+    {"selectChapter/frame27.png", sceneOf<Game27>},        // 25: Game27
     {"selectChapter/frame28.png", notBuiltYet},            // 26: Game28
     {"selectChapter/frame31.png", notBuiltYet},            // 27: Game31
     {"selectChapter/frame38.png", notBuiltYet},            // 28: Game38

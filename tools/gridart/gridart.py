@@ -782,19 +782,21 @@ def title_doc(t='Select a Game'):
 
 # --- props -----------------------------------------------------------------------------------------------------------
 
-def jug_piece(p, cap=None, level=1.0, wide=1.0):
-    """A glass jug with water up to `level` (0..1) and its capacity on a paper tag."""
+def jug_piece(p, cap=None, level=1.0, wide=1.0, beer=False):
+    """A glass jug with water up to `level` (0..1) and its capacity on a paper tag; `beer`: the jugs levels'
+    handleless glass of beer."""
     k = wide
     jar = (f'M{f(-13 * k)},-98 L{f(13 * k)},-98 L{f(13 * k)},-86 C{f(30 * k)},-78 {f(32 * k)},-66 {f(32 * k)},-50 '
            f'L{f(32 * k)},-14 C{f(32 * k)},-4 {f(24 * k)},-2 {f(14 * k)},-2 L{f(-14 * k)},-2 C{f(-24 * k)},-2 '
            f'{f(-32 * k)},-4 {f(-32 * k)},-14 L{f(-32 * k)},-50 C{f(-32 * k)},-66 {f(-30 * k)},-78 {f(-13 * k)},-86 Z')
-    o = [p.limb(f'M{f(30 * k)},-70 C{f(48 * k)},-70 {f(48 * k)},-30 {f(31 * k)},-30', 'glass', 11)]
+    o = [] if beer else [p.limb(f'M{f(30 * k)},-70 C{f(48 * k)},-70 {f(48 * k)},-30 {f(31 * k)},-30', 'glass', 11)]
+    liquid = (MAT['robe'][1], MAT['gold'][1]) if beer else (MAT['water'][1], MAT['water'][0])
     wl = -2 - 84 * level
     wat = ''
     if level > 0:
         wat = (f'<path d="M-60,{f(wl)} q{f(8 * k)},-4 {f(16 * k)},0 t{f(16 * k)},0 t{f(16 * k)},0 t{f(16 * k)},0 '
-               f't{f(16 * k)},0 t{f(16 * k)},0 t{f(16 * k)},0 t{f(16 * k)},0 L60,0 L-60,0 Z" fill="{MAT["water"][1]}"/>'
-               f'<path d="M-60,{f(wl + 3)} L60,{f(wl + 3)} L60,0 L-60,0 Z" fill="{MAT["water"][0]}" '
+               f't{f(16 * k)},0 t{f(16 * k)},0 t{f(16 * k)},0 t{f(16 * k)},0 L60,0 L-60,0 Z" fill="{liquid[0]}"/>'
+               f'<path d="M-60,{f(wl + 3)} L60,{f(wl + 3)} L60,0 L-60,0 Z" fill="{liquid[1]}" '
                f'transform="translate(-5,0)" opacity="0.55"/>')
     shine = p.line(f'M{f(-22 * k)},-60 V-24', '#FFFFFF', 5, extra=' opacity="0.9"')
     o.append(p.body(jar, 'glass', shift=4, inner=wat + shine))
@@ -1292,7 +1294,7 @@ def frogs_on_stakes():
 
 
 def jugs(doc, caps, full, heights, xs, wides, surface):
-    return ''.join(place(doc, jug_piece, x, surface, h, cap=c, level=1.0 if c == full else 0.0, wide=w)
+    return ''.join(place(doc, jug_piece, x, surface, h, cap=c, level=1.0 if c == full else 0.0, wide=w, beer=True)
                    for c, h, x, w in zip(caps, heights, xs, wides))
 
 
