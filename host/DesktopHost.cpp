@@ -21,10 +21,22 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "host/ZoEngine.h"
+#include "services/Common.h"
 
 extern char** environ;
 
 namespace {
+
+// A toast's words, in the player's language.
+std::string words(const char* key) { return Common::getInstance()->getStringforKey(key); }
+
+// Where a file is, in full and in the player's terms: the home folder reads "~".
+std::string placeForPlayer(const std::string& path) {
+    const char* home = std::getenv("HOME");
+    std::string prefix = home && *home ? std::string(home) + "/" : "";
+    if (!prefix.empty() && path.compare(0, prefix.size(), prefix) == 0) return "~/" + path.substr(prefix.size());
+    return path;
+}
 
 constexpr auto kProbeInterval = std::chrono::seconds(5);
 constexpr auto kConnectTimeout = std::chrono::milliseconds(1500);
@@ -274,16 +286,16 @@ bool DesktopHost::isAppInstalled(const std::string& package) {
 
 void DesktopHost::processWhenAccBaned(const std::string& link) {
     ferry::log("host: ban notice (%s)", ferry::escapeForLog(link).c_str());
-    ZoEngine::displayMessage("This copy of the game has been blocked.");
+    ZoEngine::displayMessage(words("HostBlocked"));
 }
 
 void DesktopHost::processWhenAppUpdate(const std::string& link) {
     ferry::log("host: update notice (%s)", ferry::escapeForLog(link).c_str());
-    ZoEngine::displayMessage("A new version of the game is available.");
+    ZoEngine::displayMessage(words("HostUpdate"));
 }
 
 void DesktopHost::showNetworkOfflineAlertDialogJNI() {
-    ZoEngine::displayMessage("No internet connection.");
+    ZoEngine::displayMessage(words("HostOffline"));
 }
 
 std::time_t DesktopHost::now() const { return m_config.clock ? m_config.clock() : std::time(nullptr); }
@@ -327,7 +339,7 @@ void DesktopHost::no_sdk_shareIMG(const std::string& picturePath) {
     int error = 0;
     if (!ferry::FileUtils::readWholeFile(full, bytes, &error, kMaxShareBytes)) {
         ferry::log("host: cannot share picture %s: %s", full.c_str(), std::strerror(error));
-        ZoEngine::displayMessage("The picture could not be shared.");
+        ZoEngine::displayMessage(words("SharePictureFailed"));
         return;
     }
     std::string extension = "png";
@@ -339,19 +351,19 @@ void DesktopHost::no_sdk_shareIMG(const std::string& picturePath) {
     }
     std::string name = saveShare(bytes, extension);
     if (name.empty()) {
-        ZoEngine::displayMessage("The picture could not be shared.");
+        ZoEngine::displayMessage(words("SharePictureFailed"));
         return;
     }
-    ZoEngine::displayMessage("Picture saved: shares/" + name);
+    ZoEngine::displayMessage(words("SharePictureSaved") + " " + placeForPlayer(sharesDirectory() + name));
 }
 
 void DesktopHost::no_sdk_shareLink(const std::string& text) {
     std::string name = saveShare(text + "\n", "txt");
     if (name.empty()) {
-        ZoEngine::displayMessage("The link could not be shared.");
+        ZoEngine::displayMessage(words("ShareLinkFailed"));
         return;
     }
-    ZoEngine::displayMessage("Link saved: shares/" + name);
+    ZoEngine::displayMessage(words("ShareLinkSaved") + " " + placeForPlayer(sharesDirectory() + name));
 }
 
 bool DesktopHost::isReceiverGiftDaySuccess() {

@@ -368,7 +368,9 @@ TEST_F(DesktopHostTest, Shares_AreSavedInTheSharesFolderAndAnnounced) {
     }
     EXPECT_EQ(pictures, 2);
     int toasts = 0;
-    for (const auto& e : events) toasts += e.find("toast text=\"Picture saved: shares/share-") != std::string::npos;
+    // The toast says where the picture is in full, so the player can find it.
+    const std::string where = "toast text=\"Picture saved in " + dir.path() + "/shares/share-";
+    for (const auto& e : events) toasts += e.find(where) != std::string::npos;
     EXPECT_EQ(toasts, 2);
 
     // Names that climb out of the writable folder, and missing files, share nothing.
