@@ -1564,18 +1564,20 @@ def sliding_blocks():
         cell = 40
         x0, y0 = 153.5 - 2 * cell, 64
         o = [board_scene(doc), tray(doc, x0 - 9, y0 - 9, 4 * cell + 18, 4 * cell + 18, 'wood', 14, inset=9,
-                                    inner_mat='lightwood')]
-        # the goal: bottom-left 2 x 2
-        o.append(p.flat(rrect(x0 + 3, y0 + 2 * cell + 3, 2 * cell - 6, 2 * cell - 6, 8), 'none', MAT['red'][0], 4)
-                 .replace('/>', ' stroke-dasharray="8 7"/>'))
+                                    inner_mat='stone')]
+        # the goal, as the level marks it: the golden bottom-left 2 x 2 with its star
+        o.append(p.flat(rrect(x0 + 3, y0 + 2 * cell + 3, 2 * cell - 6, 2 * cell - 6, 8), MAT['straw'][0],
+                        MAT['straw'][2], 3).replace('/>', ' stroke-dasharray="7 6"/>'))
+        o.append(p.flat(star_path(x0 + cell, y0 + 3 * cell, 16), '#FFF1D0', MAT['gold'][1], sw=3))
         def block(c, r, w, h, mat):
             return p.body(rrect(x0 + c * cell + 3, y0 + r * cell + 3, w * cell - 6, h * cell - 6, 8), mat, shift=4)
+        # the start layout, top row first: the big red block top right, the tall and wide planks, six cubes
         o.append(block(2, 0, 2, 2, 'red'))
         o.append(p.flat(star_path(x0 + 3 * cell, y0 + cell, 13), MAT['gold'][0], MAT['gold'][2], sw=3))
-        o.append(block(0, 0, 1, 2, 'frog'))
-        o.append(block(1, 2, 2, 1, 'blue'))
-        for c, r in ((1, 0), (1, 1), (3, 2), (0, 3), (2, 3), (3, 3)):
-            o.append(block(c, r, 1, 1, 'straw'))
+        o.append(block(1, 0, 1, 2, 'wood'))
+        o.append(block(2, 2, 2, 1, 'wood'))
+        for c, r in ((0, 0), (0, 1), (1, 2), (0, 3), (2, 3), (3, 3)):
+            o.append(block(c, r, 1, 1, 'lightwood'))
         return ''.join(o)
     return thumbnail('Level thumbnail: sliding blocks on a 4 by 4 board, the big red block bound for the corner', draw)
 
