@@ -42,6 +42,9 @@ public:
     static constexpr int kStartSeconds = 300;
     static constexpr int kAnswerPrice = 10;
     static constexpr const char* kHintBubbleName = "tut3";   // the answer hint's bubble, for `press tut3`
+    // Where a level's own counter (a countdown, the moves left) stands: the bottom right corner, clear of the
+    // top bar (whose gap right of the answer box is the hint's), of Go and of the help cards.
+    static constexpr ferry::Vec2 kLevelCounterAt{1190, 70};
     static constexpr int kLastLevel = 38;                  // the highest level index that holds a puzzle
     static constexpr float kVideoShowSeconds = GuideReplay::kShowSeconds;
     static constexpr float kVideoHideSeconds = GuideReplay::kHideSeconds;

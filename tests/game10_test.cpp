@@ -191,10 +191,10 @@ protected:
 };
 
 TEST_F(Game10Test, StartBoard_HorsesInTheCornersOfTheGrid_BudgetShown_NoGo) {
-    // The grid the board picture draws: x 338-938, y 102-702.
-    EXPECT_EQ(centre({0, 0}), Vec2(438, 202));
-    EXPECT_EQ(centre({2, 2}), Vec2(838, 602));
-    EXPECT_EQ(game->positionToIndex({938 - 1, 702 - 1}), (KnightsCell{2, 2}));
+    // The grid the board picture draws: x 338-938, y 57-657, below the top bar.
+    EXPECT_EQ(centre({0, 0}), Vec2(438, 157));
+    EXPECT_EQ(centre({2, 2}), Vec2(838, 557));
+    EXPECT_EQ(game->positionToIndex({938 - 1, 657 - 1}), (KnightsCell{2, 2}));
     expectPicturesMatchTheBoard();
     for (int h = 0; h < 4; ++h) {
         EXPECT_EQ(game->horse(h)->getTag(), Game10::kHorseTag + h);

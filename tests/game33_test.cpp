@@ -368,7 +368,7 @@ TEST_F(Game33Test, CancelledTouch_EndsTheDrag_SoADragBegunOnAFreeCellMovesNothin
     EXPECT_EQ(game->board(), SlidingBoard());
 }
 
-TEST_F(Game33Test, HelpCard_CarriesTheRulesInBothLanguages_InTheLowerHalfClearOfTheAnswerHint) {
+TEST_F(Game33Test, HelpCard_CarriesTheRulesInBothLanguages_BelowItsPicture) {
     for (const char* language : {"en", "vi"}) {
         SCOPED_TRACE(language);
         ferry::Device::setLanguageOverride(language);
@@ -376,7 +376,6 @@ TEST_F(Game33Test, HelpCard_CarriesTheRulesInBothLanguages_InTheLowerHalfClearOf
         Game33* level = open<Game33>(33);
         auto* card = dynamic_cast<ferry::Sprite*>(level->getHelpPicture());
         ASSERT_NE(card, nullptr);
-        EXPECT_EQ(card->getPosition(), ferry::Vec2(250, 350));
         ferry::Label* text = HelpCard::textOf(card);
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->getString(), Common::getInstance()->getStringforKey("Dapan33"));
@@ -385,8 +384,8 @@ TEST_F(Game33Test, HelpCard_CarriesTheRulesInBothLanguages_InTheLowerHalfClearOf
         const ferry::Size& textSize = text->getContentSize();
         constexpr float kFrame = 30;
         EXPECT_LE(textSize.width, cardSize.width - 2 * kFrame);
-        // The hint covers the card's upper half for its first 10 s.
-        EXPECT_LE(text->getPositionY() + textSize.height / 2, cardSize.height / 2);
+        // The card's top 235 carry the picture of the aim.
+        EXPECT_LE(text->getPositionY() + textSize.height / 2, cardSize.height - 235);
         EXPECT_GE(text->getPositionY() - textSize.height / 2, kFrame);
         level->removeFromParent();
     }

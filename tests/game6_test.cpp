@@ -18,6 +18,7 @@
 #include "framework/AnswerAutoplay.h"
 #include "framework/HelpCard.h"
 #include "puzzles/frogs_jugs/Game27.h"
+#include "framework/CounterPlaque.h"
 #include "puzzles/frogs_jugs/Game6.h"
 #include "services/Common.h"
 #include "services/ScreenManager.h"
@@ -420,7 +421,8 @@ TEST_F(JugsTest, HelpCards_CarryTheRulesInBothLanguages_InsideTheCard_AndThePlaq
             EXPECT_NE(caption, "JugsPoursLeft");
             bool found = false;
             for (ferry::Node* child : game->getChildren())
-                if (auto* l = dynamic_cast<ferry::Label*>(child)) found = found || l->getString() == caption;
+                if (auto* plaque = dynamic_cast<CounterPlaque*>(child))
+                    found = found || (plaque->getCaption() && plaque->getCaption()->getString() == caption);
             EXPECT_TRUE(found);
         }
     }

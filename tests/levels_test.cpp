@@ -79,4 +79,35 @@ TEST_F(EveryLevel, AnswerHintAndHelpCard_NeverOverlap_NorDoesTheBubbleCoverACont
     EXPECT_GE(checked, 5);
 }
 
+// The top bar's gap right of the answer box belongs to the hint's bubble: no piece, counter or board of a level
+// may lie under it, or the new player would see it covered. (Backgrounds, larger than half the screen, may.)
+TEST_F(EveryLevel, NothingOfTheLevelLiesUnderTheHintBubble) {
+    int checked = 0;
+    for (int level : builtLevels()) {
+        GameScr* puzzle = openAsNewPlayer(level);
+        if (!puzzle) continue;
+        SCOPED_TRACE(std::string(puzzle->className()) + " at level " + std::to_string(level));
+        ferry::Node* bubble = ferry::ui::Helper::seekNodeByName(puzzle, GameScr::kHintBubbleName);
+        ASSERT_NE(bubble, nullptr);
+        const ferry::Rect hint = screenBox(bubble);
+        ferry::Node* controls = ferry::ui::Helper::seekNodeByName(puzzle, "gameLayerUI");
+        std::vector<ferry::Node*> open = puzzle->getChildren();
+        while (!open.empty()) {
+            ferry::Node* node = open.back();
+            open.pop_back();
+            if (!node->isVisible() || node == controls || node == bubble || node == puzzle->getAnswerHand() ||
+                node == puzzle->getHelpPicture())
+                continue;
+            for (ferry::Node* child : node->getChildren()) open.push_back(child);
+            if (!dynamic_cast<ferry::Sprite*>(node)) continue;
+            const ferry::Rect box = screenBox(node);
+            if (box.size.width * box.size.height > 1280 * 800 / 2) continue;
+            EXPECT_FALSE(overlaps(box, hint)) << "a " << describe(box) << " picture lies under the hint " << describe(hint);
+        }
+        scene->removeAllChildren();
+        ++checked;
+    }
+    EXPECT_GE(checked, 5);
+}
+
 }  // namespace

@@ -123,13 +123,13 @@ bool Game10::init() {
     ferry::Vec2 centre = director->getVisibleOrigin() + ferry::Vec2(visible.width / 2, visible.height / 2);
     // Only the visible size places the grid, so it matches the board picture on a design-sized screen.
     m_originX = (visible.width - kBoardSize) * 0.5f + kGridLeft;
-    m_originY = (visible.height - kBoardSize) * 0.5f + kGridBottom;
+    m_originY = (visible.height - kBoardSize) * 0.5f + kGridBottom - kBoardDrop;
 
     ferry::Sprite* background = ferry::Sprite::create(kBackgroundPicture);
     background->setPosition(centre);
     addChild(background, kBackgroundZ);
     ferry::Sprite* map = ferry::Sprite::create(kBoardPicture);
-    map->setPosition(centre);
+    map->setPosition(centre - ferry::Vec2(0, kBoardDrop));
     addChild(map, kBoardZ);
 
     // A missing picture gives an empty box (logged by the sprite) and no touch area; the level still opens.
@@ -148,7 +148,7 @@ bool Game10::init() {
         addChild(marker, kPieceZ);
     }
 
-    CounterPlaque* panel = CounterPlaque::create(m_board.movesLeft());
+    CounterPlaque* panel = CounterPlaque::create(m_board.movesLeft(), "MovesLeft");
     panel->setAnchorPoint(ferry::Vec2(1, 0));
     panel->setPosition(kMovePanelAt);
     addChild(panel, kMovePanelZ);

@@ -64,7 +64,8 @@ class Game10 : public GameScr {
 public:
     GAMESCR_CREATE_FUNC(Game10)
 
-    static constexpr float kBoardSize = 650;          // the board picture, centred on the screen
+    static constexpr float kBoardSize = 650;          // the board picture, centred across the screen
+    static constexpr float kBoardDrop = 45;           // and this far below the middle, clear of the top bar
     static constexpr float kGridLeft = 23;            // where the cells start inside the board picture
     static constexpr float kGridBottom = 27;
     static constexpr float kCellSize = 200;

@@ -29,12 +29,12 @@ constexpr const char* kBackgroundLayout = "gameBG1/gameBG1.ExportJson";
 constexpr const char* kFramePicture = "gameLayer/g33_bgbox.png";
 constexpr const char* kHelpPicture = "gameLayer/help_33.png";
 constexpr float kHelpFontSize = 38;
-constexpr ferry::Vec2 kHelpAt{250, 350};
+constexpr ferry::Vec2 kHelpAt{250, 318};   // below the answer hint's hand, left of the board
 // The answer hint covers the card's upper half for the first 10 s: the text sits in the lower half, under the
 // card's picture of the aim.
-constexpr float kHelpTextY = 160;
+constexpr float kHelpTextY = 155;
 constexpr const char* kClockPicture = "gameLayer/g33_clock.png";
-constexpr ferry::Vec2 kTimePanelAt{300, 700};
+constexpr ferry::Vec2 kTimePanelAt = GameScr::kLevelCounterAt;
 constexpr ferry::Vec2 kFrameAt{810, 400};
 constexpr const char* kTimeKey = "g33_time";
 
@@ -307,7 +307,7 @@ bool Game33::init() {
         m_helpPicture = card;
     }
 
-    CounterPlaque* panel = CounterPlaque::create(m_timeLeft);
+    CounterPlaque* panel = CounterPlaque::create(m_timeLeft, "SecondsLeft");
     panel->setPosition(kTimePanelAt);
     addChild(panel, kTimePanelZ);
     m_timeLabel = panel->getLabel();

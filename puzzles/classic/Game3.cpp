@@ -133,7 +133,7 @@ bool Game3::init() {
     ferry::Sprite* line = ferry::Sprite::create(kTimeLinePicture);
     line->setPosition(goAt);
     addChild(line, kTimeLineZ);
-    CounterPlaque* plaque = CounterPlaque::create(m_timeLeft);
+    CounterPlaque* plaque = CounterPlaque::create(m_timeLeft, "TimeLeft");
     if (!plaque) return false;
     plaque->setPosition(goAt + ferry::Vec2(kGoShift, 0));
     addChild(plaque, kPlaqueZ);

@@ -30,12 +30,8 @@ constexpr const char* kStickerPicture = "gameLayer/text%dl.png";
 constexpr const char* kStreamPicture = "gameLayer/g6_stream.png";
 constexpr ferry::Vec2 kHelpAt{850, 500};
 
-// The pours counter's caption, beside the plaque.
+// The pours counter's caption, above the plaque.
 constexpr const char* kCaptionKey = "JugsPoursLeft";
-constexpr const char* kCaptionFont = "fonts/architep.ttf";
-constexpr float kCaptionSize = 32;
-constexpr float kCaptionGap = 14;
-constexpr float kCaptionWidth = 200;
 
 // The stand's tap: the stream runs from its mouth, just under the upper tray, to the bottom of the jug below
 // (the liquid in that jug hides the part that has reached it).
@@ -235,21 +231,11 @@ bool Game6::init() {
     }
 
     ferry::Vec2 plaqueAt = controlPosition(m_btGo) + kPlaqueFromGo;
-    CounterPlaque* plaque = CounterPlaque::create(m_rack.poursLeft());
+    CounterPlaque* plaque = CounterPlaque::create(m_rack.poursLeft(), kCaptionKey);
     if (!plaque) return false;
     plaque->setPosition(plaqueAt);
     addChild(plaque, kPlaqueZ);
     m_movesLabel = plaque->getLabel();
-
-    if (ferry::Label* caption = ferry::Label::createWithTTF(Common::getInstance()->getStringforKey(kCaptionKey),
-                                                            kCaptionFont, kCaptionSize)) {
-        caption->setTextColor(ferry::Color4B(66, 66, 66, 255));
-        caption->enableOutline(ferry::Color4B(255, 255, 255, 200), 4);
-        caption->setMaxLineWidth(kCaptionWidth);
-        caption->setAnchorPoint({0, 0.5f});
-        caption->setPosition(plaqueAt.x + plaque->getContentSize().width / 2 + kCaptionGap, plaqueAt.y);
-        addChild(caption, kPlaqueZ);
-    }
 
     m_stream = ferry::Sprite::create(kStreamPicture);
     if (m_stream) {
