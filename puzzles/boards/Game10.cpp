@@ -26,7 +26,7 @@ constexpr const char* kBoardPicture = "chapter10/map1.png";
 constexpr const char* kMarkerPicture = "chapter10/set12.png";
 constexpr const char* kHelpPicture = "chapter10/help_10.png";
 constexpr ferry::Vec2 kHelpAt{640, 400};
-constexpr ferry::Vec2 kMovePanelAt{1280, 0};
+constexpr ferry::Vec2 kMovePanelAt = GameScr::kLevelCounterAt;
 
 // Normal and selected pictures, by colour value (1 brown, 2 black).
 constexpr const char* kHorsePicture[] = {"", "chapter10/brownhorse.png", "chapter10/blackhorse.png"};
@@ -149,7 +149,6 @@ bool Game10::init() {
     }
 
     CounterPlaque* panel = CounterPlaque::create(m_board.movesLeft(), "MovesLeft");
-    panel->setAnchorPoint(ferry::Vec2(1, 0));
     panel->setPosition(kMovePanelAt);
     addChild(panel, kMovePanelZ);
     m_movesLeftLabel = panel->getLabel();
