@@ -98,6 +98,7 @@ struct HttpClient::Worker {
         long connectMs;
         long totalMs;
         size_t maxBodyBytes;
+        std::vector<std::string> headers;
     };
 
     // One easy handle's state; curl writes into it through CURLOPT_WRITEDATA.
@@ -108,6 +109,8 @@ struct HttpClient::Worker {
         size_t maxBodyBytes = 0;
         bool tooLarge = false;
         char errorText[CURL_ERROR_SIZE] = {};
+        curl_slist* headers = nullptr;   // freed with the transfer, after its easy handle
+        ~Transfer() { curl_slist_free_all(headers); }
     };
 
     CURLM* multi = nullptr;
@@ -194,6 +197,17 @@ struct HttpClient::Worker {
         ok &= curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer) == CURLE_OK;
         ok &= curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer) == CURLE_OK;
         ok &= curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText) == CURLE_OK;
+        for (const std::string& header : job.headers) {
+            if (header.find_first_of("\r\n") != std::string::npos || header.find(':') == std::string::npos)
+                return false;   // one line of "Name: value", never a second header smuggled in
+            curl_slist* more = curl_slist_append(transfer->headers, header.c_str());
+            if (!more) return false;
+            transfer->headers = more;
+        }
+        if (transfer->headers) {
+            ok &= curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers) == CURLE_OK;
+            ok &= curl_easy_setopt(easy, CURLOPT_UNRESTRICTED_AUTH, 0L) == CURLE_OK;
+        }
         // Nice to have; a curl without them still works.
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "ferry-http/1");
@@ -339,7 +353,7 @@ void HttpClient::send(HttpRequest request) {
     if (onSent) onSent(request.url, request.tag);
 
     std::string problem = addressProblem(request.url);
-    Worker::Job job{id, request.url, m_connectMs, m_totalMs, m_maxBodyBytes};
+    Worker::Job job{id, request.url, m_connectMs, m_totalMs, m_maxBodyBytes, std::move(request.headers)};
     m_pending.emplace(id, Pending{std::move(request.url), std::move(request.tag), std::move(request.callback)});
     if (!problem.empty()) {
         failLocally(id, problem);
