@@ -1,5 +1,7 @@
 #include "engine/platform/HttpClient.h"
 
+#include <chrono>
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -146,6 +148,11 @@ struct HttpClient::Worker {
         std::lock_guard<std::mutex> lock(mutex);
         for (Finished& f : finished) out.push_back(std::move(f));
         finished.clear();
+    }
+
+    bool hasFinished() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return !finished.empty();
     }
 
     static size_t writeBody(char* data, size_t size, size_t count, void* user) {
@@ -430,6 +437,16 @@ void HttpClient::dispatchResponses() {
 
 size_t HttpClient::pendingCount() const {
     return m_pending.size();
+}
+
+bool HttpClient::waitForAnswer(double maxSeconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(int64_t(maxSeconds * 1e6));
+    for (;;) {
+        if (m_pending.empty() || !m_localDone.empty() || !m_worker || m_worker->crashed || m_worker->hasFinished())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
 }
 
 void HttpClient::setTimeouts(double connectSeconds, double totalSeconds) {
