@@ -159,7 +159,7 @@ void RankServer::rankRoutes() {
     });
 
     m_http->Get("/brinmoor/getallrank.php", [this](const httplib::Request&, httplib::Response& res) {
-        reply(res, 200, boardJson(m_db.globalBoard()));
+        reply(res, 200, boardJson(m_db.globalBoard(m_options.boardSize)));
     });
 }
 

@@ -34,6 +34,7 @@ class RankServer {
 public:
     struct Options {
         std::string publicUrl;   // "http://host:port" the pictures are reached at; "" = from the request
+        int boardSize = 100;     // players on the global board
     };
 
     RankServer(RankDatabase& db, Options options);

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    RankServer server(database, {publicUrl});
+    RankServer server(database, {publicUrl, 100});
     if (!server.bind(host, port)) {
         std::fprintf(stderr, "brinmoor-rankserver: cannot listen on %s:%d\n", host.c_str(), port);
         return 1;
