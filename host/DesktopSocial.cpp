@@ -54,6 +54,34 @@ std::string stringMember(const rapidjson::Value& v, const char* name) {
 
 }  // namespace
 
+bool DesktopSocial::readPermissions(const std::string& body, std::vector<std::string>& granted) {
+    rapidjson::Document doc;
+    const rapidjson::Value* data = nullptr;
+    if (body.size() <= kMaxGraphBody && ferry::parseJson(body, doc)) data = dataArray(doc);
+    if (!data) return false;
+    granted.clear();
+    for (const auto& entry : data->GetArray()) {
+        std::string name = stringMember(entry, "permission");
+        if (!name.empty() && name.size() <= 64 && stringMember(entry, "status") == "granted" && granted.size() < 64)
+            granted.push_back(name);
+    }
+    return true;
+}
+
+bool DesktopSocial::readFriends(const std::string& body, std::vector<ferry::SocialUser>& friends) {
+    rapidjson::Document doc;
+    const rapidjson::Value* data = nullptr;
+    if (body.size() <= kMaxGraphBody && ferry::parseJson(body, doc)) data = dataArray(doc);
+    if (!data) return false;
+    friends.clear();
+    for (const auto& entry : data->GetArray()) {
+        ferry::SocialUser user{stringMember(entry, "id"), stringMember(entry, "name")};
+        if (user.id.empty() || friends.size() >= kMaxFriends) continue;
+        friends.push_back(std::move(user));
+    }
+    return true;
+}
+
 DesktopSocial::DesktopSocial(Config config) : m_config(std::move(config)) {}
 
 bool DesktopSocial::isConfigured() {
@@ -97,18 +125,8 @@ void DesktopSocial::requestReadPermissions(const std::vector<std::string>&) { as
 // The token's grants stand for the answer of a login or permission dialog.
 void DesktopSocial::askPermissions(Ask ask) {
     get("me/permissions", {}, "social-permissions", [this, ask](const ferry::HttpResponse& response) {
-        rapidjson::Document doc;
-        const rapidjson::Value* data = nullptr;
-        if (response.succeeded && response.body.size() <= kMaxGraphBody && ferry::parseJson(response.body, doc))
-            data = dataArray(doc);
-        bool ok = data != nullptr;
+        bool ok = response.succeeded && readPermissions(response.body, m_granted);
         if (ok) {
-            m_granted.clear();
-            for (const auto& entry : data->GetArray()) {
-                std::string name = stringMember(entry, "permission");
-                if (!name.empty() && stringMember(entry, "status") == "granted" && m_granted.size() < 64)
-                    m_granted.push_back(name);
-            }
             m_loggedIn = true;
         } else if (response.status != 0 || !response.error.empty()) {
             ferry::log("social: the login was not accepted (status %ld)", response.status);
@@ -121,20 +139,10 @@ void DesktopSocial::askPermissions(Ask ask) {
 
 void DesktopSocial::fetchFriends() {
     get("me/friends", {}, "social-friends", [this](const ferry::HttpResponse& response) {
-        rapidjson::Document doc;
-        const rapidjson::Value* data = nullptr;
-        if (response.succeeded && response.body.size() <= kMaxGraphBody && ferry::parseJson(response.body, doc))
-            data = dataArray(doc);
-        if (!data) {
+        if (!response.succeeded || !readFriends(response.body, m_friends)) {
             ferry::log("social: the friends answer was not usable (status %ld)", response.status);
             later([](ferry::SocialListener& l) { l.onFetchFriends(false, "friends unavailable"); });
             return;
-        }
-        m_friends.clear();
-        for (const auto& entry : data->GetArray()) {
-            ferry::SocialUser user{stringMember(entry, "id"), stringMember(entry, "name")};
-            if (user.id.empty() || m_friends.size() >= kMaxFriends) continue;
-            m_friends.push_back(std::move(user));
         }
         later([](ferry::SocialListener& l) { l.onFetchFriends(true, ""); });
     });

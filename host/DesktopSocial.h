@@ -36,6 +36,10 @@ public:
 
     explicit DesktopSocial(Config config);
 
+    // Readers of the service's answers (also for the fuzz targets): false when the body is not of the shape.
+    static bool readPermissions(const std::string& body, std::vector<std::string>& granted);   // at most 64
+    static bool readFriends(const std::string& body, std::vector<ferry::SocialUser>& friends);  // kMaxFriends
+
     // Whether a graph service is configured (an address that is an http or https URL).
     static bool isConfigured();
 

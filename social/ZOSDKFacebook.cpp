@@ -54,9 +54,56 @@ bool parseObject(const std::string& body, rapidjson::Document& doc) {
     return !body.empty() && body[0] == '{' && ferry::parseJson(body, doc) && doc.IsObject();
 }
 
-constexpr size_t kMaxNameBytes = 256;
-
 }  // namespace
+
+bool ZOSDKFacebook::readMe(const std::string& body, std::string& id, std::string& name) {
+    rapidjson::Document doc;
+    if (!parseObject(body, doc)) return false;
+    const rapidjson::Value* n = stringAt(doc, {"name"});
+    const rapidjson::Value* i = stringAt(doc, {"id"});
+    if (!n || !i) return false;
+    id = text(i);
+    name = Common::getInstance()->cutString(text(n), int(kMaxNameBytes));
+    return true;
+}
+
+bool ZOSDKFacebook::readPictureInfo(const std::string& body, bool refuseError, std::string& id, std::string& url) {
+    rapidjson::Document doc;
+    if (!parseObject(body, doc) || (refuseError && body.find("error") != std::string::npos)) return false;
+    const rapidjson::Value* u = stringAt(doc, {"picture", "data", "url"});
+    const rapidjson::Value* i = stringAt(doc, {"id"});
+    if (!u || !i) return false;
+    id = text(i);
+    url = text(u);
+    return true;
+}
+
+bool ZOSDKFacebook::readGlobalInfo(const std::string& body, std::string& id, std::string& name, std::string& url) {
+    rapidjson::Document doc;
+    if (!readPictureInfo(body, true, id, url) || !parseObject(body, doc)) return false;
+    const rapidjson::Value* n = stringAt(doc, {"name"});
+    if (!n || n->GetStringLength() == 0) return false;
+    name = Common::getInstance()->cutString(text(n), int(kMaxNameBytes));
+    return true;
+}
+
+bool ZOSDKFacebook::readInvitable(const std::string& body, int& start,
+                                  const std::function<bool(const std::string&)>& known, std::vector<std::string>& ids) {
+    rapidjson::Document doc;
+    if (!parseObject(body, doc)) return false;
+    auto it = doc.FindMember("data");
+    if (it == doc.MemberEnd() || !it->value.IsArray()) return false;
+    const rapidjson::Value& data = it->value;
+    int n = int(data.Size());
+    if (start < 0) start = 0;   // a hand-edited setting
+    if (start != 0 && n - start <= 9) start = 0;
+    for (int i = start; i < n && int(ids.size()) < kInvitePage; ++i) {
+        const rapidjson::Value* id = stringAt(data[rapidjson::SizeType(i)], {"id"});
+        if (!id || !ZORankInfo::isFileId(text(id)) || known(text(id))) continue;
+        ids.push_back(text(id));
+    }
+    return true;
+}
 
 ZOSDKFacebook* ZOSDKFacebook::getInstance() {
     if (!g_instance) g_instance = new ZOSDKFacebook();
@@ -162,7 +209,7 @@ void ZOSDKFacebook::onFriendsFetched() {
         }
         ZORankInfo info;
         info.id = user.id;
-        info.name = user.name.substr(0, kMaxNameBytes);
+        info.name = common->cutString(user.name, int(kMaxNameBytes));
         info.avatarPath = ZORankInfo::avatarPathFor(user.id);
         common->m_listFriends.push_back(info);
         m_friends.push_back(user);
@@ -214,16 +261,11 @@ void ZOSDKFacebook::onRequestGraph(const std::string& tag, const std::string& bo
 }
 
 void ZOSDKFacebook::onMe(const std::string& body) {
-    rapidjson::Document doc;
-    const rapidjson::Value *name = nullptr, *id = nullptr;
-    if (parseObject(body, doc)) {
-        name = stringAt(doc, {"name"});
-        id = stringAt(doc, {"id"});
-    }
-    if (name && id) {
+    std::string id, name;
+    if (readMe(body, id, name)) {
         ZORankInfo& me = Common::getInstance()->m_myRankInfo;
-        me.id = text(id);
-        me.name = text(name).substr(0, kMaxNameBytes);
+        me.id = id;
+        me.name = name;
         me.stage = GameScr::getStages();
         me.score = GameScr::getRankScores();
         me.avatarPath = ZORankInfo::avatarPathFor(me.id);
@@ -240,18 +282,14 @@ void ZOSDKFacebook::onMe(const std::string& body) {
 }
 
 void ZOSDKFacebook::onPictureInfo(const std::string& body, bool mine) {
-    rapidjson::Document doc;
-    const rapidjson::Value *url = nullptr, *id = nullptr;
-    if (parseObject(body, doc) && (mine || body.find("error") == std::string::npos)) {
-        url = stringAt(doc, {"picture", "data", "url"});
-        id = stringAt(doc, {"id"});
-    }
-    std::string owner = mine ? Common::getInstance()->m_myRankInfo.id : text(id);
-    if (!url || !id || !ZORankInfo::isFileId(owner)) {
+    std::string id, url;
+    bool usable = readPictureInfo(body, !mine, id, url);
+    std::string owner = mine ? Common::getInstance()->m_myRankInfo.id : id;
+    if (!usable || !ZORankInfo::isFileId(owner)) {
         subTask();
         return;
     }
-    downloadPicture(text(url), owner, &ZOSDKFacebook::subTask);
+    downloadPicture(url, owner, &ZOSDKFacebook::subTask);
 }
 
 void ZOSDKFacebook::downloadPicture(const std::string& url, const std::string& id, void (ZOSDKFacebook::*done)()) {
@@ -289,24 +327,17 @@ void ZOSDKFacebook::downloadIMGGlobals() {
 }
 
 void ZOSDKFacebook::onGlobalInfo(const std::string& body) {
-    rapidjson::Document doc;
-    const rapidjson::Value *url = nullptr, *id = nullptr, *name = nullptr;
-    if (parseObject(body, doc) && body.find("error") == std::string::npos) {
-        url = stringAt(doc, {"picture", "data", "url"});
-        id = stringAt(doc, {"id"});
-        name = stringAt(doc, {"name"});
-    }
-    if (!url || !id || !name || name->GetStringLength() == 0) {
+    std::string id, name, url;
+    if (!readGlobalInfo(body, id, name, url)) {
         subTask2();
         return;
     }
-    std::string owner = text(id);
-    Common::getInstance()->modifyInfoGlobals(owner, text(name).substr(0, kMaxNameBytes));
-    if (!ZORankInfo::isFileId(owner) || checkImageFriendOnDisk(owner)) {
+    Common::getInstance()->modifyInfoGlobals(id, name);
+    if (!ZORankInfo::isFileId(id) || checkImageFriendOnDisk(id)) {
         subTask2();
         return;
     }
-    downloadPicture(text(url), owner, &ZOSDKFacebook::subTask2);
+    downloadPicture(url, id, &ZOSDKFacebook::subTask2);
 }
 
 void ZOSDKFacebook::subTask2() {
@@ -323,26 +354,11 @@ void ZOSDKFacebook::subTask2() {
 // Invitations
 
 void ZOSDKFacebook::onInvitableFriends(const std::string& body) {
-    rapidjson::Document doc;
-    const rapidjson::Value* data = nullptr;
-    if (parseObject(body, doc)) {
-        auto it = doc.FindMember("data");
-        if (it != doc.MemberEnd() && it->value.IsArray()) data = &it->value;
-    }
-    if (!data) {
+    int start = store()->getIntegerForKey(kInviteIndexKey, 0);
+    std::vector<std::string> ids;
+    if (!readInvitable(body, start, [this](const std::string& id) { return checkID(id); }, ids)) {
         ferry::log("ZOSDKFacebook: the invitable friends answer is not usable");
         return;
-    }
-    int n = int(data->Size());
-    int start = store()->getIntegerForKey(kInviteIndexKey, 0);
-    if (start < 0) start = 0;   // a hand-edited setting
-    if (start != 0 && n - start <= 9) start = 0;
-    std::vector<std::string> ids;
-    for (int i = 0; i < n && int(ids.size()) < kInvitePage; ++i) {
-        if (i < start) continue;
-        const rapidjson::Value* id = stringAt((*data)[rapidjson::SizeType(i)], {"id"});
-        if (!id || !ZORankInfo::isFileId(text(id)) || checkID(text(id))) continue;
-        ids.push_back(text(id));
     }
     store()->setIntegerForKey(kInviteIndexKey, start + kInvitePage);
     store()->flush();

@@ -10,6 +10,7 @@
 // left out (the ranking server would refuse the whole list).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,17 @@ public:
     bool checkID(const std::string& id);
     void saveIDFriendOnDisk(const std::string& id);
     bool checkImageFriendOnDisk(const std::string& id);
+
+    // Readers of the graph answers, for the handlers below and the fuzz targets. Each returns false for an
+    // answer it cannot use; ids and names come back as the answer has them (names cut to kMaxNameBytes).
+    static constexpr size_t kMaxNameBytes = 256;
+    static bool readMe(const std::string& text, std::string& id, std::string& name);
+    static bool readPictureInfo(const std::string& text, bool refuseError, std::string& id, std::string& url);
+    static bool readGlobalInfo(const std::string& text, std::string& id, std::string& name, std::string& url);
+    // The ids to invite from an invitable-friends answer: from `start` (reset to 0 when at most 9 would remain),
+    // at most kInvitePage ids of the file-safe shape that `known` does not hold.
+    static bool readInvitable(const std::string& text, int& start, const std::function<bool(const std::string&)>& known,
+                              std::vector<std::string>& ids);
 
     // The listener.
     void onLogin(bool ok, const std::string& message) override;
