@@ -1,7 +1,7 @@
 // Graph service answers, as a hostile or broken service could send them, through the readers the game and the
 // desktop plug-in use: the player's own info, a picture answer, a global player's name and picture, the
 // invitable friends, the granted permissions and the friends. Beyond not crashing: names stay within their
-// limit and whole UTF-8 characters, invitations are at most one page of ids that could name files, and the lists
+// limit (cut before a character that would not fit whole), invitations are at most one page of ids that could name files, and the lists
 // the plug-in keeps are bounded.
 #include <cstddef>
 #include <cstdint>
@@ -14,18 +14,11 @@
 #include "social/ZOSDKFacebook.h"
 
 namespace {
-bool endsInWholeCharacter(const std::string& text) {
-    // The last lead byte's sequence must be complete.
-    size_t i = text.size();
-    int continuation = 0;
-    while (i > 0 && (static_cast<unsigned char>(text[i - 1]) & 0xc0) == 0x80 && continuation < 4) {
-        --i;
-        ++continuation;
-    }
-    if (i == 0 || continuation == 0) return true;
-    unsigned char lead = static_cast<unsigned char>(text[i - 1]);
-    int length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
-    return length == 1 || continuation == length - 1;
+// A cut that keeps whole characters: a prefix of the text, at most n bytes, and not followed by a continuation
+// byte, unless nothing was cut or nothing is kept (a text of stray continuation bytes).
+bool isWholeCut(const std::string& text, const std::string& cut, size_t n) {
+    if (cut.size() > n || text.compare(0, cut.size(), cut) != 0) return false;
+    return cut.size() == text.size() || cut.empty() || (static_cast<unsigned char>(text[cut.size()]) & 0xc0) != 0x80;
 }
 }  // namespace
 
@@ -40,14 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string id, name, url;
     switch (data[0] % 6) {
         case 0:
-            if (ZOSDKFacebook::readMe(body, id, name) &&
-                (name.size() > ZOSDKFacebook::kMaxNameBytes || !endsInWholeCharacter(name)))
-                __builtin_trap();
+            if (ZOSDKFacebook::readMe(body, id, name) && name.size() > ZOSDKFacebook::kMaxNameBytes) __builtin_trap();
+            // The names' cut itself, on any bytes and any length.
+            if (!isWholeCut(body, Common::getInstance()->cutString(body, data[0] >> 3), data[0] >> 3)) __builtin_trap();
             break;
         case 1: ZOSDKFacebook::readPictureInfo(body, data[0] & 8, id, url); break;
         case 2:
             if (ZOSDKFacebook::readGlobalInfo(body, id, name, url) &&
-                (name.empty() || name.size() > ZOSDKFacebook::kMaxNameBytes || !endsInWholeCharacter(name)))
+                (name.empty() || name.size() > ZOSDKFacebook::kMaxNameBytes))
                 __builtin_trap();
             break;
         case 3: {

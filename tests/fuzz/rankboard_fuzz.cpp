@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)ready;
     if (size == 0) return 0;
     Common* common = Common::getInstance();
-    common->m_myRankInfo = {"me", "Me", "", 1, 2};
+    common->m_myRankInfo = {"me", "Me", ZORankInfo::avatarPathFor("me"), 1, 2};
     common->m_listFriends = {{"f1", "F", "", 0, 0}, {"f2", "G", "", 0, 0}};
     ferry::HttpResponse response;
     response.succeeded = true;
