@@ -493,6 +493,31 @@ TEST_F(SocialTest, Offline_InviteAndScreenshotShowTheOfflineAlert) {
     EXPECT_EQ(sentWith("/graph/"), 0);
 }
 
+TEST_F(SocialTest, Shares_GoToThePluginsDialogsWhenItIsInUse_AndToTheHostOtherwise) {
+    std::vector<std::string> kept;
+    DesktopSocial::Config config;
+    config.keepLink = [&](const std::string& link) { kept.push_back("link " + link); return true; };
+    config.keepPicture = [&](const std::string& file) { kept.push_back("picture " + file); return true; };
+    ferry::setSocialPlugin(std::make_unique<DesktopSocial>(config));
+
+    ZoEngine::sdkShareLink();
+    ZoEngine::sdkCaptureAndShare();
+    ferry::Director::getInstance()->drawFrame();
+    settle(5);
+    EXPECT_EQ(kept, (std::vector<std::string>{"link " + std::string(ZoEngine::kStoreLink), "picture " + dataDir + "screen.png"}));
+    EXPECT_EQ(host->count(HostMethod::no_sdk_shareLink) + host->count(HostMethod::no_sdk_shareIMG), 0);
+
+    host->answers.facebook = false;   // the host says the plug-in is not in use
+    kept.clear();
+    ZoEngine::sdkShareLink();
+    ZoEngine::sdkCaptureAndShare();
+    ferry::Director::getInstance()->drawFrame();
+    settle(5);
+    EXPECT_TRUE(kept.empty());
+    EXPECT_EQ(host->count(HostMethod::no_sdk_shareLink), 1);
+    EXPECT_EQ(host->count(HostMethod::no_sdk_shareIMG), 1);
+}
+
 // --- Hostile answers ----------------------------------------------------------------------------------------
 
 TEST_F(SocialTest, HostileGraphAndBoardAnswers_AreIgnored_TheFlowStillEnds_NothingWrittenOutside) {
