@@ -90,8 +90,9 @@ bool DesktopSocial::isConfigured() {
 }
 
 void DesktopSocial::later(std::function<void(ferry::SocialListener&)> report) {
-    ferry::Director::getInstance()->runNextFrame([this, report = std::move(report)] {
-        if (ferry::SocialListener* listener = getListener()) report(*listener);
+    ferry::Director::getInstance()->runNextFrame([self = std::weak_ptr<DesktopSocial*>(m_self), report = std::move(report)] {
+        if (auto alive = self.lock())
+            if (ferry::SocialListener* listener = (*alive)->getListener()) report(*listener);
     });
 }
 
@@ -101,7 +102,9 @@ void DesktopSocial::get(const std::string& path, const Params& params, const std
         ferry::log("social: no request for \"%s\": %s", path.substr(0, 80).c_str(),
                    !isConfigured() ? "no graph service is set" : token().empty() ? "no access token is set"
                                                                                 : "not a path of the service");
-        ferry::Director::getInstance()->runNextFrame([done = std::move(done)] { done(ferry::HttpResponse()); });
+        ferry::Director::getInstance()->runNextFrame([self = std::weak_ptr<DesktopSocial*>(m_self), done = std::move(done)] {
+            if (self.lock()) done(ferry::HttpResponse());
+        });
         return;
     }
     std::string url = serviceUrl() + "/" + path;
@@ -114,7 +117,10 @@ void DesktopSocial::get(const std::string& path, const Params& params, const std
     request.url = url;
     request.tag = tag;
     request.headers.push_back("Authorization: Bearer " + token());
-    request.callback = std::move(done);
+    // The plug-in may be replaced while a request is out (tests do): the answer then goes nowhere.
+    request.callback = [self = std::weak_ptr<DesktopSocial*>(m_self), done = std::move(done)](const ferry::HttpResponse& r) {
+        if (self.lock()) done(r);
+    };
     ferry::HttpClient::getInstance()->send(std::move(request));
 }
 

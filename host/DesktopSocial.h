@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,4 +67,6 @@ private:
     bool m_loggedIn = false;
     std::vector<std::string> m_granted;
     std::vector<ferry::SocialUser> m_friends;
+    // What callbacks hold instead of `this`: it dies with the plug-in, so a late answer finds it gone.
+    std::shared_ptr<DesktopSocial*> m_self = std::make_shared<DesktopSocial*>(this);
 };
