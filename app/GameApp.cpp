@@ -5,15 +5,48 @@
 
 #include "services/Common.h"
 #include "app/LevelTable.h"
+#include "app/MainMenu.h"
 #include "app/SplashScr.h"
 #include "services/Sound.h"
 #include "coins/BuyGCoins.h"
 #include "engine/director/Director.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SocialPlugin.h"
 #include "host/DesktopHost.h"
+#include "host/DesktopSocial.h"
 #include "host/Vorlix.h"
 #include "host/ZoEngine.h"
+#include "social/ZOSDKFacebook.h"
+
+namespace {
+
+// The desktop plug-in (unless a test installed another) and the social subsystem's calls for the menu and the
+// host's sharing entry points.
+void installSocial() {
+    if (!ferry::socialPlugin()) {
+        DesktopSocial::Config config;
+        config.keepLink = [](const std::string& link) {
+            if (auto* desktop = dynamic_cast<DesktopHost*>(ZoEngine::getHost())) return desktop->keepLink(link);
+            ZoEngine::no_sdk_shareLink(link);
+            return true;
+        };
+        config.keepPicture = [](const std::string& file) {
+            if (auto* desktop = dynamic_cast<DesktopHost*>(ZoEngine::getHost())) return desktop->keepPicture(file);
+            ZoEngine::no_sdk_shareIMG(file);
+            return true;
+        };
+        ferry::setSocialPlugin(std::make_unique<DesktopSocial>(std::move(config)));
+    }
+    MainMenu::setSocial({[] { return ZOSDKFacebook::getInstance()->isLogin(); },
+                         [] { ZOSDKFacebook::getInstance()->updateFriendFromFaceBook(); }});
+    ZoEngine::setSocial({[] { ZOSDKFacebook::getInstance()->captureScreen(); },
+                         [] { ZOSDKFacebook::getInstance()->inviteFriends(); },
+                         [] { ZOSDKFacebook::getInstance()->processShareLinkWithDialog(); },
+                         [] { ZOSDKFacebook::getInstance()->no_sdk_shareLink(); }});
+}
+
+}  // namespace
 
 bool GameApp::launch(const LaunchOptions& options) {
     installNavigation();
@@ -27,8 +60,9 @@ bool GameApp::launch(const LaunchOptions& options) {
         ZoEngine::setHost(std::make_unique<DesktopHost>(config));
     }
 
-    // 1. Whether the social plug-in is in use; when it is, the social subsystem initialises it here.
-    ZoEngine::isEnableFaceBookSDK();
+    // 1. The social plug-in, and whether it is in use; when it is, the social subsystem listens to it.
+    installSocial();
+    if (ZoEngine::isEnableFaceBookSDK()) ZOSDKFacebook::getInstance();
 
     // 2. The random generator: the time, or the runner's seed for a repeatable run.
     Common::getInstance()->seedRandom(options.seed ? *options.seed : uint64_t(std::time(nullptr)));

@@ -10,7 +10,7 @@ endfunction()
 # folder (a folder may add more with target_sources), linked to the layers below it. The game's folders form
 # one stack, each seeing only what is below it:
 #
-#   engine <- services <- host <- coins <- framework <- puzzles <- app
+#   engine <- services <- host <- coins <- framework <- puzzles, social <- app
 #
 # The include root is the repository, so any header is reachable by path; the configure step therefore reads
 # every file of the folder and fails on an include of a folder that is not below it.

@@ -3,17 +3,13 @@
 #include "services/Sound.h"
 #include "engine/ui/Button.h"
 
-namespace {
-constexpr float kPressedScale = 1.05f;
-}
-
-void givePressFeedback(ferry::ui::Button* button, std::function<void()> onRelease) {
+void givePressFeedback(ferry::ui::Button* button, std::function<void()> onRelease, float scale) {
     using TouchType = ferry::ui::Widget::TouchEventType;
-    button->addTouchEventListener([button, onRelease = std::move(onRelease)](ferry::Ref*, TouchType type) {
+    button->addTouchEventListener([button, scale, onRelease = std::move(onRelease)](ferry::Ref*, TouchType type) {
         switch (type) {
             case TouchType::BEGAN:
                 Sound::getInstance()->startSound(Sound::kClick);
-                button->setScale(kPressedScale);
+                button->setScale(scale);
                 break;
             case TouchType::MOVED:
             case TouchType::CANCELED:

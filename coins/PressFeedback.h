@@ -8,4 +8,5 @@ namespace ferry::ui {
 class Button;
 }
 
-void givePressFeedback(ferry::ui::Button* button, std::function<void()> onRelease);
+// `scale` is how far the button grows while pressed (the ranking board uses 1.1).
+void givePressFeedback(ferry::ui::Button* button, std::function<void()> onRelease, float scale = 1.05f);

@@ -187,12 +187,7 @@ bool UIBuyGCoins::initWithCards(const Cards& cards) {
     }
     if (ZoEngine::isEnableFaceBookSDK()) {
         m_invite = addOfferButton(m_bar, bar.width - 1.5f * offerWidth - 10, "InviteFriends", "+1 Gcoins",
-                                  "btnIAP_invite", [] {
-                                      // Invitations go through the social plug-in, which this build does not
-                                      // have yet.
-                                      ferry::logOnce("buygcoins-invite",
-                                                     "UIBuyGCoins: invitations need the social plug-in; nothing sent");
-                                  });
+                                  "btnIAP_invite", [] { ZoEngine::sdkInvite(); });
     }
 
     m_balance = wallet->getAllGCoins();

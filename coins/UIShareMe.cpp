@@ -4,12 +4,6 @@
 #include "engine/platform/UserDefault.h"
 #include "host/ZoEngine.h"
 
-namespace {
-// Sharing through the social plug-in is not built yet, so the link always goes to the host's own share, as it
-// does on a host without the plug-in.
-void shareLink() { ZoEngine::no_sdk_shareLink(UIShareMe::kStoreLink); }
-}  // namespace
-
 bool UIShareMe::init() {
     if (!BuyGCoins::getInstance()->isNotFirstBuy() ||
         ferry::UserDefault::getInstance()->getBoolForKey(BuyGCoins::kAwardForShareKey, false))
@@ -20,7 +14,7 @@ bool UIShareMe::init() {
     offer.amount = kReward;
     offer.awardKey = BuyGCoins::kAwardForShareKey;
     offer.rewardDelay = 1.5f;
-    offer.hostCall = shareLink;
+    offer.hostCall = [] { ZoEngine::sdkShareLink(); };
     offer.headingKey = "sharaFB_title";
     offer.headingSize = 32;
     offer.headingPosition = ferry::Vec2(139, 152);

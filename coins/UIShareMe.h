@@ -3,13 +3,14 @@
 #pragma once
 
 #include "coins/UIRewardDialog.h"
+#include "host/ZoEngine.h"
 
 class UIShareMe : public UIRewardDialog {
 public:
     FERRY_CREATE_FUNC(UIShareMe)
     static constexpr int kReward = 5;
     // The link shared: the game's store page.
-    static constexpr const char* kStoreLink = "https://brinmoor.example/store/brinmoor";
+    static constexpr const char* kStoreLink = ZoEngine::kStoreLink;
     const char* className() const override { return "UIShareMe"; }
 
 protected:

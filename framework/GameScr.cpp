@@ -91,20 +91,6 @@ ferry::Label* counterLabel(const std::string& text) {
 
 std::string bestScoreKey(int level) { return ferry::format("bestscore_%d", level); }
 
-// The screenshot share. The Facebook route arrives with the social subsystem; until then the picture goes to
-// the host's own share, and nothing is taken while offline.
-void captureAndShare() {
-    if (!ZoEngine::tryIsInternetConnection()) {
-        ZoEngine::showNetworkOfflineAlertDialog();
-        return;
-    }
-    std::string path = ferry::FileUtils::getInstance()->getWritablePath() + "screen.png";
-    ferry::Director::getInstance()->captureScreen(path, [](bool ok, const std::string& saved) {
-        if (ok) ZoEngine::no_sdk_shareIMG(saved);
-        else ferry::log("share: the screenshot %s could not be written", saved.c_str());
-    });
-}
-
 }  // namespace
 
 ferry::Vec2 GameScr::controlPosition(const ferry::Node* control) const {
@@ -283,7 +269,7 @@ void GameScr::touchEventBT_Go(ferry::Ref*, TouchEventType type) {
 
 void GameScr::touchEventBT_Share(ferry::Ref*, TouchEventType type) {
     if (type == TouchEventType::BEGAN) click();
-    else if (type == TouchEventType::ENDED) captureAndShare();
+    else if (type == TouchEventType::ENDED) ZoEngine::sdkCaptureAndShare();
 }
 
 void GameScr::touchEventBT_Reset(ferry::Ref*, TouchEventType type) {

@@ -20,6 +20,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "host/DesktopSocial.h"
 #include "host/ZoEngine.h"
 #include "services/Common.h"
 
@@ -189,7 +190,10 @@ bool DesktopHost::tryIsInternetConnection() {
     return m_config.passiveNetworkCheck && hasDefaultRoute();
 }
 
-bool DesktopHost::isEnableFaceBookSDK() { return ferry::UserDefault::getInstance()->getBoolForKey(kFacebookKey, false); }
+// The plug-in is in use only when it is switched on and has a graph service to speak to.
+bool DesktopHost::isEnableFaceBookSDK() {
+    return ferry::UserDefault::getInstance()->getBoolForKey(kFacebookKey, false) && DesktopSocial::isConfigured();
+}
 
 bool DesktopHost::isOpenableUrl(const std::string& url) {
     if (url.size() > 2048) return false;
@@ -325,13 +329,15 @@ std::string DesktopHost::saveShare(const std::string& bytes, const std::string& 
     return "";
 }
 
-void DesktopHost::no_sdk_shareIMG(const std::string& picturePath) {
+void DesktopHost::no_sdk_shareIMG(const std::string& picturePath) { keepPicture(picturePath); }
+
+bool DesktopHost::keepPicture(const std::string& picturePath) {
     std::string full = picturePath;
     if (!ferry::FileUtils::isAbsolutePath(full)) {
         if (!ferry::FileUtils::isSafeFileName(full)) {
             ferry::log("host: refusing to share \"%s\": not a file of the writable folder",
                        ferry::escapeForLog(picturePath).c_str());
-            return;
+            return false;
         }
         full = ferry::FileUtils::getInstance()->getWritablePath() + full;
     }
@@ -340,7 +346,7 @@ void DesktopHost::no_sdk_shareIMG(const std::string& picturePath) {
     if (!ferry::FileUtils::readWholeFile(full, bytes, &error, kMaxShareBytes)) {
         ferry::log("host: cannot share picture %s: %s", full.c_str(), std::strerror(error));
         ZoEngine::displayMessage(words("SharePictureFailed"));
-        return;
+        return false;
     }
     std::string extension = "png";
     size_t dot = full.rfind('.');
@@ -352,18 +358,22 @@ void DesktopHost::no_sdk_shareIMG(const std::string& picturePath) {
     std::string name = saveShare(bytes, extension);
     if (name.empty()) {
         ZoEngine::displayMessage(words("SharePictureFailed"));
-        return;
+        return false;
     }
     ZoEngine::displayMessage(words("SharePictureSaved") + " " + placeForPlayer(sharesDirectory() + name));
+    return true;
 }
 
-void DesktopHost::no_sdk_shareLink(const std::string& text) {
+void DesktopHost::no_sdk_shareLink(const std::string& text) { keepLink(text); }
+
+bool DesktopHost::keepLink(const std::string& text) {
     std::string name = saveShare(text + "\n", "txt");
     if (name.empty()) {
         ZoEngine::displayMessage(words("ShareLinkFailed"));
-        return;
+        return false;
     }
     ZoEngine::displayMessage(words("ShareLinkSaved") + " " + placeForPlayer(sharesDirectory() + name));
+    return true;
 }
 
 bool DesktopHost::isReceiverGiftDaySuccess() {

@@ -7,6 +7,8 @@
 // - Links open with the desktop's opener (xdg-open), started directly with the URL as its one argument (no
 //   shell), and only for well-formed http and https URLs. More-games and store links come from settings.
 // - Shares are written into "shares/" in the writable directory and announced with a toast.
+// - The social plug-in counts as in use when "host_facebook_sdk" is on and a graph service is set
+//   (DesktopSocial).
 // - The daily gift is due once per local calendar day; the last gift day is kept in settings.
 // - Ban, update and offline notices are toasts. There is no rewarded video: none is ever available.
 //
@@ -50,6 +52,9 @@ public:
     // Blocks until the probe has answered at least once (tests); false on time-out.
     bool waitForProbe(std::chrono::milliseconds timeout);
     std::string sharesDirectory() const;              // with a trailing "/"
+    // What the two shares do, also for the social plug-in's share dialogs: false when nothing was kept.
+    bool keepPicture(const std::string& picturePath);
+    bool keepLink(const std::string& text);
 
     bool has(HostMethod) const override { return true; }
     bool tryIsInternetConnection() override;

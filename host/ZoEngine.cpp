@@ -8,6 +8,7 @@
 #include "engine/base/EventLog.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 
 namespace {
@@ -151,6 +152,49 @@ void ZoEngine::no_sdk_shareLink(const std::string& text) {
 
 bool ZoEngine::isReceiverGiftDaySuccess() {
     return reach(HostMethod::isReceiverGiftDaySuccess) && g_host->isReceiverGiftDaySuccess();
+}
+
+namespace {
+ZoEngine::Social& installedSocial() {
+    static ZoEngine::Social social;
+    return social;
+}
+
+// The host's route for a screenshot: the picture goes to the host's own share.
+void captureForHost() {
+    std::string path = ferry::FileUtils::getInstance()->getWritablePath() + "screen.png";
+    ferry::Director::getInstance()->captureScreen(path, [](bool ok, const std::string& saved) {
+        if (ok) ZoEngine::no_sdk_shareIMG(saved);
+        else ferry::log("share: the screenshot %s could not be written", saved.c_str());
+    });
+}
+}  // namespace
+
+void ZoEngine::setSocial(Social social) { installedSocial() = std::move(social); }
+
+void ZoEngine::sdkCaptureAndShare() {
+    if (!tryIsInternetConnection()) {
+        showNetworkOfflineAlertDialog();
+        return;
+    }
+    if (installedSocial().captureScreen) installedSocial().captureScreen();
+    else captureForHost();
+}
+
+void ZoEngine::sdkInvite() {
+    if (!tryIsInternetConnection()) {
+        showNetworkOfflineAlertDialog();
+        return;
+    }
+    if (installedSocial().inviteFriends) installedSocial().inviteFriends();
+    else ferry::logOnce("zoengine-invite", "ZoEngine: invitations need the social plug-in; nothing sent");
+}
+
+void ZoEngine::sdkShareLink() {
+    const Social& social = installedSocial();
+    if (isEnableFaceBookSDK() && social.processShareLinkWithDialog) social.processShareLinkWithDialog();
+    else if (social.no_sdk_shareLink) social.no_sdk_shareLink();
+    else no_sdk_shareLink(kStoreLink);
 }
 
 void ZoEngine::displayMessage(const std::string& text) {

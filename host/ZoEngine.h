@@ -40,6 +40,22 @@ public:
     static void no_sdk_shareLink(const std::string& text);
     static bool isReceiverGiftDaySuccess();                 // today's gift is due
 
+    // The game's store page, which link shares carry.
+    static constexpr const char* kStoreLink = "https://brinmoor.example/store/brinmoor";
+
+    // The social plug-in's side of the three sharing entry points below. The social subsystem, which sits above
+    // the host, installs them at start-up; an empty member takes the host's own route.
+    struct Social {
+        std::function<void()> captureScreen;                 // screenshot, then the share dialog or the host
+        std::function<void()> inviteFriends;
+        std::function<void()> processShareLinkWithDialog;    // the plug-in's link share dialog
+        std::function<void()> no_sdk_shareLink;              // the host's link share
+    };
+    static void setSocial(Social social);
+    static void sdkCaptureAndShare();   // online: captureScreen(); offline: the offline alert
+    static void sdkInvite();            // online: inviteFriends(); offline: the offline alert
+    static void sdkShareLink();         // with the plug-in: its dialog; without: the host's share
+
     // Not a host call: a toast on the running scene at (640, 140), z 999999, for 3.5 s.
     static void displayMessage(const std::string& text);
 };

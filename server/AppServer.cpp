@@ -6,82 +6,10 @@
 #include <cstdio>
 
 #include "server/AppDatabase.h"
+#include "server/RouteHelpers.h"
 
 namespace brinmoor::server {
 namespace {
-
-std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                    out += escaped;
-                } else {
-                    out += char(c);
-                }
-        }
-    }
-    return out + "\"";
-}
-
-bool isDigits(const std::string& text, size_t maxDigits) {
-    if (text.empty() || text.size() > maxDigits) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
-// A version as the game sends it: digits, optionally a dot and more digits.
-bool isVersion(const std::string& text) {
-    size_t dot = text.find('.');
-    if (dot == std::string::npos) return isDigits(text, 4);
-    return isDigits(text.substr(0, dot), 4) && isDigits(text.substr(dot + 1), 4);
-}
-
-// The authority of a Host header, when it is plain enough to be pasted into an address.
-bool isPlainHost(const std::string& host) {
-    if (host.empty() || host.size() > 255) return false;
-    for (char c : host) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                  c == '-' || c == ':' || c == '[' || c == ']';
-        if (!ok) return false;
-    }
-    return true;
-}
-
-void reply(httplib::Response& res, int status, const std::string& json) {
-    res.status = status;
-    res.set_header("Cache-Control", "no-store");
-    res.set_content(json, "application/json");
-}
-
-void refuse(httplib::Response& res, int status, const std::string& why) {
-    reply(res, status, "{\"ok\":false,\"error\":" + jsonString(why) + "}");
-}
-
-// The single value of a parameter that must be there exactly once and pass `check`; otherwise answers 400 and
-// returns false.
-template <class Check>
-bool param(const httplib::Request& req, httplib::Response& res, const char* name, Check check, std::string& out) {
-    if (req.get_param_value_count(name) != 1) {
-        refuse(res, 400, std::string("\"") + name + "\" must be given once");
-        return false;
-    }
-    out = req.get_param_value(name);
-    if (!check(out)) {
-        refuse(res, 400, std::string("\"") + name + "\" is malformed");
-        return false;
-    }
-    return true;
-}
 
 auto exactly(const char* value) {
     return [value](const std::string& text) { return text == value; };
@@ -148,11 +76,7 @@ void AppServer::routes() {
         if (!param(req, res, "cmd", exactly("3"), cmd) || !param(req, res, "typeos", smallNumber, typeOs) ||
             !param(req, res, "location", smallNumber, location))
             return;
-        std::string base = m_options.publicUrl;
-        if (base.empty()) {
-            std::string host = req.get_header_value("Host");
-            base = "http://" + (isPlainHost(host) ? host : "127.0.0.1:" + std::to_string(m_port));
-        }
+        std::string base = baseUrlOf(req, m_options.publicUrl, m_port);
         std::string json = "[";
         for (const PromotedApp& app : m_db.listApps(std::stoi(typeOs))) {
             if (json.size() > 1) json += ",";

@@ -7,14 +7,8 @@
 #include <cstdint>
 
 namespace brinmoor::server {
+
 namespace {
-
-constexpr int kSide = 128;
-
-struct Rgb {
-    uint8_t r, g, b;
-};
-
 void putBigEndian(std::string& out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out += char((v >> shift) & 0xff);
 }
@@ -26,7 +20,8 @@ void chunk(std::string& png, const char* type, const std::string& data) {
     putBigEndian(png, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
 }
 
-// Straight RGBA rows to a PNG file.
+}  // namespace
+
 std::string encodePng(const std::vector<uint8_t>& rgba, int width, int height) {
     std::string raw;
     for (int y = 0; y < height; ++y) {
@@ -50,6 +45,15 @@ std::string encodePng(const std::vector<uint8_t>& rgba, int width, int height) {
     chunk(png, "IEND", "");
     return png;
 }
+
+namespace {
+
+constexpr int kSide = 128;
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+
 
 // Coverage of a pixel by a rounded square (distance field, one pixel of soft edge).
 float roundedSquare(float x, float y, float inset, float radius) {

@@ -1,5 +1,6 @@
 #include "services/Common.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "services/TarvelWaitDialog.h"
@@ -28,9 +29,21 @@ void Common::resetForTests() {
     g_common = nullptr;
 }
 
+namespace {
+// The bonus rank comes from a generator of its own, derived from the seed, so drawing it leaves the game's
+// sequence of random numbers as it was.
+int drawRankBonus(uint64_t seed) {
+    Rand48 own;
+    own.seed(seed ^ 0x5bd1e995u);
+    own.next31();
+    return 100 + int(own.next31() % 1901);
+}
+}  // namespace
+
 Common::Common()
     : m_languageFile(languageFileFor(ferry::Device::getLanguageCode())),
       m_pictureFolder(pictureFolderFor(ferry::Device::getLanguageCode())) {
+    m_count_rank_bonus = drawRankBonus(0);
     applyPictureFolder();
 }
 
@@ -52,7 +65,10 @@ void Common::applyPictureFolder() {
 
 std::string Common::getStringforKey(std::string key) { return ferry::Dictionary::valueForKey(m_languageFile, key); }
 
-void Common::seedRandom(uint64_t seed) { m_random.seed(seed); }
+void Common::seedRandom(uint64_t seed) {
+    m_random.seed(seed);
+    m_count_rank_bonus = drawRankBonus(seed);
+}
 
 int Common::ZOrandom(int a, int b) {
     if (a >= b) return a;
@@ -98,7 +114,10 @@ ferry::Animate* Common::createAnimationFramCache(const char* prefix, int first, 
 std::string Common::cutString(std::string text, int n) {
     if (n < 0) return "";
     if (text.size() <= size_t(n)) return text;
-    return text.substr(0, size_t(n));
+    // Back off from the cut while it falls on a continuation byte (10xxxxxx), so no character is split.
+    size_t cut = size_t(n);
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;
+    return text.substr(0, cut);
 }
 
 void Common::__pause() {
@@ -119,4 +138,47 @@ void Common::__resume() {
     if (!scene) return;
     director->getEventDispatcher()->resumeEventListenersForTarget(scene, true);
     scene->removeChildByName(kWaitName, true);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The ranking lists
+
+bool ZORankInfo::isFileId(const std::string& id) {
+    if (id.empty() || id.size() > 128) return false;
+    for (char c : id) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+std::string ZORankInfo::avatarPathFor(const std::string& id) {
+    return isFileId(id) ? ferry::FileUtils::getInstance()->getWritablePath() + id + ".png" : "";
+}
+
+void Common::modifyInfoFriends(const std::string& id, int stage, int score) {
+    for (ZORankInfo& info : m_listFriends) {
+        if (info.id != id) continue;
+        info.stage = stage;
+        info.score = score;
+    }
+}
+
+void Common::modifyInfoGlobals(const std::string& id, const std::string& name) {
+    for (ZORankInfo& info : m_listGlobals)
+        if (info.id == id) info.name = name;
+}
+
+int Common::getIndexRankOfglobals() const {
+    for (size_t i = 0; i < m_listGlobals.size(); ++i)
+        if (m_listGlobals[i].id == m_myRankInfo.id) return int(i) + 1;
+    return m_count_rank_bonus;
+}
+
+void Common::removeNotExitPlayerglobals() {
+    std::erase_if(m_listGlobals, [](const ZORankInfo& info) { return info.name == "#"; });
+}
+
+void Common::autoSortInfo(std::vector<ZORankInfo>& list) {
+    std::stable_sort(list.begin(), list.end(), [](const ZORankInfo& a, const ZORankInfo& b) { return a.score > b.score; });
 }

@@ -1,17 +1,33 @@
 // Common: the small services every screen uses: localised strings, the random numbers, frame animations,
 // string cutting, and pausing the running scene behind the wait indicator while an answer is awaited.
-// A singleton for the whole run. The ranking lists it also holds are added with the ranking subsystem.
+// A singleton for the whole run. It also holds the ranking lists the social subsystem fills and the ranking board
+// shows.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "services/Rand48.h"
 
 namespace ferry {
 class Animate;
 }
+
+// One ranked player.
+struct ZORankInfo {
+    std::string id;            // the social network's user id
+    std::string name = "#";    // "#" until the name is known
+    std::string avatarPath;    // writable directory + id + ".png"; "" for an id that cannot name a file
+    int stage = 0;             // stages passed
+    int score = 0;             // total score
+
+    // Whether an id may name a file: 1 to 128 letters, digits, '_' and '-'.
+    static bool isFileId(const std::string& id);
+    // Writable directory + id + ".png", or "" when the id may not name a file.
+    static std::string avatarPathFor(const std::string& id);
+};
 
 class Common {
 public:
@@ -41,13 +57,29 @@ public:
     ferry::Animate* createAnimation(const char* prefix, int first, int last, float delay);
     // The same frames by name from the sprite-frame cache.
     ferry::Animate* createAnimationFramCache(const char* prefix, int first, int last, float delay);
-    // The first n bytes of the UTF-8 text, or the text itself when it is no longer.
+    // At most the first n bytes of the UTF-8 text, cut before a character that would not fit whole; the text
+    // itself when it is no longer.
     std::string cutString(std::string text, int n);
 
     // Stops touches to the running scene and shows the wait indicator; __resume undoes both. The indicator
     // resumes by itself after 12 s, so input always comes back.
     void __pause();
     void __resume();
+
+    // --- The ranking lists (filled by the social subsystem, shown by the ranking board) ---
+    std::vector<ZORankInfo> m_listFriends;    // the player's friends, stage and score 0 until the server says
+    std::vector<ZORankInfo> m_listGlobals;    // the global board, in the server's order
+    ZORankInfo m_myRankInfo;                  // the player
+    // The global rank of a player missing from the global board: 100..2000, drawn once per run when the generator
+    // is seeded (from a generator of its own, so the game's random numbers stay as they were).
+    int m_count_rank_bonus = 100;
+
+    void modifyInfoFriends(const std::string& id, int stage, int score);   // every friend with that id
+    void modifyInfoGlobals(const std::string& id, const std::string& name);
+    std::vector<ZORankInfo> getInfoFriends() const { return m_listFriends; }
+    int getIndexRankOfglobals() const;        // 1-based place of the player's id; m_count_rank_bonus when absent
+    void removeNotExitPlayerglobals();        // drops global entries whose name is still "#"
+    static void autoSortInfo(std::vector<ZORankInfo>& list);   // highest score first; ties keep their order
 
 private:
     Common();

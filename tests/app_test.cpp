@@ -276,7 +276,7 @@ TEST_F(AppTest, ZOrandom_WithExclusions_AvoidsThemUnlessTheChanceAllows) {
     EXPECT_EQ(loose, (std::set<int>{1, 2, 3, 4}));
 }
 
-TEST_F(AppTest, CutString_CountsBytes) {
+TEST_F(AppTest, CutString_CountsBytesAndNeverSplitsACharacter) {
     struct Case {
         const char* text;
         int n;
@@ -284,7 +284,11 @@ TEST_F(AppTest, CutString_CountsBytes) {
     };
     const Case cases[] = {
         {"abcdef", 4, "abcd"}, {"abc", 4, "abc"}, {"abcd", 4, "abcd"}, {"", 3, ""}, {"abc", -1, ""},
-        {"\xC4\x83" "b", 1, "\xC4"},   // a two-byte letter is cut through: the count is in bytes
+        {"\xC4\x83" "b", 1, ""},            // a two-byte letter that does not fit whole is left out
+        {"\xC4\x83" "b", 2, "\xC4\x83"},
+        {"Nguy\xE1\xBB\x85n", 6, "Nguy"},   // "Nguyễn": the three-byte letter does not fit in 6
+        {"Nguy\xE1\xBB\x85n", 7, "Nguy\xE1\xBB\x85"},
+        {"\xF0\x9F\x98\x80" "a", 3, ""},     // four-byte character
     };
     for (const Case& c : cases) EXPECT_EQ(Common::getInstance()->cutString(c.text, c.n), c.expected) << c.text;
 }

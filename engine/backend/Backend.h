@@ -70,6 +70,8 @@ public:
 
     // Pictures and text. Decoding never needs a display.
     virtual bool decodeImageFile(const std::string& path, Image& out) = 0;
+    // Bytes from outside: only a sound PNG or JPEG of at most 2 MB and 1024 x 1024 that decodes to its header's
+    // size (engine/platform/PictureCheck.h); false and an empty `out` otherwise.
     virtual bool decodeImageMemory(const uint8_t* data, size_t size, Image& out) = 0;
     // Writes atomically (the old file stays on any failure); false after one log line saying why.
     virtual bool savePng(const Image& image, const std::string& path) = 0;

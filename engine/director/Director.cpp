@@ -137,6 +137,11 @@ void Director::stepFrame() {
     if (m_transition && m_nowUs - m_transitionStartUs >= int64_t(std::llround(m_transition->getTransitionDuration() * 1e6)))
         finishTransition();
     HttpClient::getInstance()->dispatchResponses();
+    if (!m_nextFrame.empty()) {
+        std::vector<std::function<void()>> tasks;
+        tasks.swap(m_nextFrame);
+        for (auto& task : tasks) task();
+    }
     for (auto& hook : m_frameHooks) hook();
     ReleasePool::getInstance()->drain();
 }

@@ -67,6 +67,9 @@ public:
 
     // Work run once per frame after the timers (the HTTP client delivers its answers here).
     void addFrameHook(std::function<void()> hook) { m_frameHooks.push_back(std::move(hook)); }
+    // Runs `task` once in the next frame step, after the HTTP answers: how a service answers "later" without
+    // a network round trip. Tasks posted by a task run in the frame after.
+    void runNextFrame(std::function<void()> task) { m_nextFrame.push_back(std::move(task)); }
 
     ~Director();
 
@@ -97,6 +100,7 @@ private:
     };
     std::vector<Capture> m_captures;
     std::vector<std::function<void()>> m_frameHooks;
+    std::vector<std::function<void()>> m_nextFrame;
 };
 
 }  // namespace ferry

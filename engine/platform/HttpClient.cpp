@@ -1,5 +1,7 @@
 #include "engine/platform/HttpClient.h"
 
+#include <chrono>
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -98,6 +100,7 @@ struct HttpClient::Worker {
         long connectMs;
         long totalMs;
         size_t maxBodyBytes;
+        std::vector<std::string> headers;
     };
 
     // One easy handle's state; curl writes into it through CURLOPT_WRITEDATA.
@@ -108,6 +111,8 @@ struct HttpClient::Worker {
         size_t maxBodyBytes = 0;
         bool tooLarge = false;
         char errorText[CURL_ERROR_SIZE] = {};
+        curl_slist* headers = nullptr;   // freed with the transfer, after its easy handle
+        ~Transfer() { curl_slist_free_all(headers); }
     };
 
     CURLM* multi = nullptr;
@@ -143,6 +148,11 @@ struct HttpClient::Worker {
         std::lock_guard<std::mutex> lock(mutex);
         for (Finished& f : finished) out.push_back(std::move(f));
         finished.clear();
+    }
+
+    bool hasFinished() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return !finished.empty();
     }
 
     static size_t writeBody(char* data, size_t size, size_t count, void* user) {
@@ -194,6 +204,17 @@ struct HttpClient::Worker {
         ok &= curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer) == CURLE_OK;
         ok &= curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer) == CURLE_OK;
         ok &= curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText) == CURLE_OK;
+        for (const std::string& header : job.headers) {
+            if (header.find_first_of("\r\n") != std::string::npos || header.find(':') == std::string::npos)
+                return false;   // one line of "Name: value", never a second header smuggled in
+            curl_slist* more = curl_slist_append(transfer->headers, header.c_str());
+            if (!more) return false;
+            transfer->headers = more;
+        }
+        if (transfer->headers) {
+            ok &= curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers) == CURLE_OK;
+            ok &= curl_easy_setopt(easy, CURLOPT_UNRESTRICTED_AUTH, 0L) == CURLE_OK;
+        }
         // Nice to have; a curl without them still works.
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "ferry-http/1");
@@ -339,7 +360,7 @@ void HttpClient::send(HttpRequest request) {
     if (onSent) onSent(request.url, request.tag);
 
     std::string problem = addressProblem(request.url);
-    Worker::Job job{id, request.url, m_connectMs, m_totalMs, m_maxBodyBytes};
+    Worker::Job job{id, request.url, m_connectMs, m_totalMs, m_maxBodyBytes, std::move(request.headers)};
     m_pending.emplace(id, Pending{std::move(request.url), std::move(request.tag), std::move(request.callback)});
     if (!problem.empty()) {
         failLocally(id, problem);
@@ -416,6 +437,16 @@ void HttpClient::dispatchResponses() {
 
 size_t HttpClient::pendingCount() const {
     return m_pending.size();
+}
+
+bool HttpClient::waitForAnswer(double maxSeconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(int64_t(maxSeconds * 1e6));
+    for (;;) {
+        if (m_pending.empty() || !m_localDone.empty() || !m_worker || m_worker->crashed || m_worker->hasFinished())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
 }
 
 void HttpClient::setTimeouts(double connectSeconds, double totalSeconds) {

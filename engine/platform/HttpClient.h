@@ -44,6 +44,10 @@ public:
     void send(HttpRequest request);         // never runs the callback itself
     void dispatchResponses();               // runs the callbacks of every answer that has arrived; once a frame
     size_t pendingCount() const;            // sent and not yet delivered
+    uint64_t sentCount() const { return m_nextId - 1; }   // requests sent since the start
+    // Blocks until an answer is ready for the next dispatch, nothing is in flight, or `maxSeconds` of wall time
+    // pass (false). For the headless runner, which must not outrun its loopback servers.
+    bool waitForAnswer(double maxSeconds);
     // Applies to requests sent afterwards; both must be positive (fractions of a second are kept).
     void setTimeouts(double connectSeconds, double totalSeconds);
     void setMaxBodyBytes(size_t bytes);     // a longer answer fails; applies to requests sent afterwards

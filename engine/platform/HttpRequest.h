@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ferry {
 
@@ -24,6 +25,9 @@ struct HttpRequest {
     std::string url;                                     // http:// or https:// only
     Method method = Method::Get;
     std::string tag;                                     // the caller's label, echoed in the response and events
+    // Extra request headers, "Name: value" each. They are never logged nor shown in events, so a credential
+    // belongs here rather than in the address; they are not sent on to another host after a redirect.
+    std::vector<std::string> headers;
     std::function<void(const HttpResponse&)> callback;   // may be empty; may call HttpClient::send() again
 };
 

@@ -256,7 +256,7 @@ bool UserDefault::hasKey(const std::string& key) {
 void UserDefault::store(const std::string& key, Value value, const std::string& text) {
     ensureLoaded();
     m_values[key] = std::move(value);
-    if (m_observer) m_observer(key, text);
+    if (m_observer) m_observer(key, isSecretKey(key) ? std::string("(hidden)") : text);
 }
 
 void UserDefault::setIntegerForKey(const std::string& key, int value) {
@@ -305,6 +305,14 @@ void UserDefault::resetForTests(const std::string& dir) {
     m_loadedPath.clear();
     m_writable = true;
     m_observer = nullptr;
+}
+
+bool UserDefault::isSecretKey(const std::string& key) {
+    for (const char* suffix : {"_token", "_secret", "_password"}) {
+        size_t n = std::strlen(suffix);
+        if (key.size() >= n && key.compare(key.size() - n, n, suffix) == 0) return true;
+    }
+    return false;
 }
 
 }  // namespace ferry

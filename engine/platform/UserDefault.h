@@ -44,7 +44,10 @@ public:
     void setFloatForKey(const std::string& key, float value);
     bool flush();                                           // false (one log line) when the file was not replaced
 
-    void setWriteObserver(WriteObserver observer);          // called after every set with the value as text
+    // Called after every set with the value as text; a secret's value is given as "(hidden)".
+    void setWriteObserver(WriteObserver observer);
+    // Keys whose values are credentials (ending in "_token", "_secret" or "_password"): never shown in events.
+    static bool isSecretKey(const std::string& key);
     std::string getFilePath();                              // where the store reads and writes
     void reload();                                          // drops unsaved changes and reads the file again
     // Forgets everything (values, observer) and points the store at `dir` instead of the writable directory;

@@ -269,7 +269,14 @@ bool Runner::setUp() {
 
 void Runner::stepFrames(uint64_t frames) {
     Director* d = Director::getInstance();
+    HttpClient* http = HttpClient::getInstance();
     for (uint64_t i = 0; i < frames && !d->isEnding(); ++i) {
+        // Headless frames run far faster than a network answers. While a request is in flight each frame waits
+        // (a few seconds at most) for an answer, so a script sees answers at the same game time on any machine;
+        // after one such wait runs out, frames wait no more until the next request is sent.
+        if (m_options.headless && http->pendingCount() > 0 && http->sentCount() != m_gaveUpWaitingAt &&
+            !http->waitForAnswer(kNetworkWaitSeconds))
+            m_gaveUpWaitingAt = http->sentCount();
         d->stepFrame();
         d->drawFrame();
     }

@@ -58,7 +58,7 @@ public:
     // Executes one command now (tests drive the engine through this without a loop). Returns the number of
     // frames the command asks to wait.
     uint64_t execute(const ScriptCommand& command);
-    static void stepFrames(uint64_t frames);          // step (and draw when wanted) that many frames
+    void stepFrames(uint64_t frames);                 // step (and draw when wanted) that many frames
 
     // The one door for input: every event from the window and every scripted touch, key or quit comes
     // through here. A touch that begins is logged (`tap x=X y=Y`) before the listeners hear it.
@@ -83,6 +83,8 @@ private:
     std::vector<ScriptCommand> m_script;
     size_t m_next = 0;
     uint64_t m_waitFrames = 0;
+    static constexpr double kNetworkWaitSeconds = 3.0;
+    uint64_t m_gaveUpWaitingAt = ~uint64_t(0);   // the sent count when a wait for an answer last ran out
     bool m_hasScript = false;
     bool m_failed = false;
     uint64_t m_startWallUs = 0;   // wall clock when set-up began

@@ -10,6 +10,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/PictureCheck.h"
 
 namespace ferry {
 
@@ -62,15 +63,19 @@ bool SdlBackendBase::decodeImageFile(const std::string& path, Image& out) {
     return ok;
 }
 
+// Bytes in memory come from outside (servers, downloads): only a PNG or JPEG of sound structure within the size
+// limits reaches the decoder (see PictureCheck.h), and the result must have the size its header declared.
 bool SdlBackendBase::decodeImageMemory(const uint8_t* data, size_t size, Image& out) {
-    if (!data || size == 0 || size > size_t(INT32_MAX)) return false;
+    out = Image();
+    int width = 0, height = 0;
+    if (!data || size == 0 || !pictureProblem(data, size, width, height).empty()) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     if (!rw) return false;
     SDL_Surface* s = IMG_Load_RW(rw, 1);
     if (!s) return false;
-    // Guard against absurd dimensions from hostile files.
-    bool ok = s->w <= 8192 && s->h <= 8192 && surfaceToImage(s, out);
+    bool ok = s->w == width && s->h == height && surfaceToImage(s, out);
     SDL_FreeSurface(s);
+    if (!ok) out = Image();
     return ok;
 }
 

@@ -1,0 +1,121 @@
+// brinmoor-rankadmin: fills and reads the reference ranking server's database.
+//     brinmoor-rankadmin demo    --db FILE
+//     brinmoor-rankadmin player  --db FILE --id ID --name NAME [--picture FILE.png|.jpg] [--plays 0|1]
+//                                [--permissions user_friends,public_profile]
+//     brinmoor-rankadmin token   --db FILE --id ID --token TOKEN     (the token the game's settings hold)
+//     brinmoor-rankadmin friends --db FILE --id ID --with ID
+//     brinmoor-rankadmin score   --db FILE --id ID --stage N --score N
+//     brinmoor-rankadmin list    --db FILE
+// The server may be running meanwhile: its answers follow the file.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "server/DemoRanking.h"
+#include "server/RankDatabase.h"
+
+using namespace brinmoor::server;
+
+namespace {
+
+int usage() {
+    std::fputs("usage: brinmoor-rankadmin demo|player|token|friends|score|list --db FILE [options]\n"
+               "  demo\n"
+               "  player  --id ID --name NAME [--picture FILE] [--plays 0|1] [--permissions a,b]\n"
+               "  token   --id ID --token TOKEN\n"
+               "  friends --id ID --with ID\n"
+               "  score   --id ID --stage N --score N\n"
+               "  list\n",
+               stderr);
+    return 2;
+}
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool toInt(const std::string& text, int& out) {
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end || v < -1000000 || v > 1000000) return false;
+    out = int(v);
+    return true;
+}
+
+int fail(const std::string& why) {
+    std::fprintf(stderr, "brinmoor-rankadmin: %s\n", why.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    std::string command = argv[1];
+    std::map<std::string, std::string> opts;
+    for (int i = 2; i < argc; i += 2) {
+        std::string key = argv[i];
+        if (key.rfind("--", 0) != 0 || i + 1 >= argc) return usage();
+        opts[key.substr(2)] = argv[i + 1];
+    }
+    auto opt = [&opts](const char* name, const std::string& fallback = "") {
+        auto it = opts.find(name);
+        return it == opts.end() ? fallback : it->second;
+    };
+    if (opt("db").empty()) return usage();
+
+    RankDatabase db;
+    std::string error;
+    if (!db.open(opt("db"), &error)) return fail(error);
+
+    if (command == "demo") {
+        if (!fillDemoRanking(db, &error)) return fail(error);
+        std::printf("added the demo world; the player %s has the token %s\n", kDemoPlayerId, kDemoToken);
+        return 0;
+    }
+    if (command == "player") {
+        RankPlayer p;
+        if (auto known = db.findPlayer(opt("id"), true)) p = *known;
+        p.id = opt("id");
+        p.name = opt("name", p.name);
+        p.permissions = opt("permissions", p.permissions.empty() ? "user_friends,public_profile" : p.permissions);
+        if (opts.count("plays")) p.playsGame = opt("plays") == "1";
+        if (!opt("picture").empty() && !readFile(opt("picture"), p.picture)) return fail("cannot read " + opt("picture"));
+        if (!db.putPlayer(p, &error)) return fail(error);
+        std::printf("player %s\n", p.id.c_str());
+        return 0;
+    }
+    if (command == "token") {
+        if (!db.setToken(opt("id"), opt("token"))) return fail("no player " + opt("id") + ", or a token of under 8 bytes");
+        std::printf("token set for %s\n", opt("id").c_str());   // the token itself is not echoed
+        return 0;
+    }
+    if (command == "friends") {
+        if (!db.addFriendship(opt("id"), opt("with"))) return fail("cannot make those two friends");
+        std::printf("%s and %s are friends\n", opt("id").c_str(), opt("with").c_str());
+        return 0;
+    }
+    if (command == "score") {
+        int stage = 0, score = 0;
+        if (!toInt(opt("stage"), stage) || !toInt(opt("score"), score)) return fail("--stage and --score take whole numbers");
+        if (!db.recordScore(opt("id"), stage, score))
+            return fail("refused: stages are 0 to 38, scores 0 to " + std::to_string(RankDatabase::kMaxScore));
+        std::printf("%s: stage %d, score %d\n", opt("id").c_str(), stage, score);
+        return 0;
+    }
+    if (command == "list") {
+        for (const RankPlayer& p : db.listPlayers()) {
+            auto s = db.findScore(p.id);
+            std::printf("%-20s %-28s %-8s %s\n", p.id.c_str(), p.name.c_str(), p.playsGame ? "plays" : "invitable",
+                        s ? (std::to_string(s->stage) + " stages, " + std::to_string(s->score)).c_str() : "no score");
+        }
+        return 0;
+    }
+    return usage();
+}
