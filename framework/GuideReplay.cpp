@@ -148,7 +148,7 @@ void GameScr::runActionGuideGame() {
     if (ferry::Sequence* sequence = ferry::Sequence::create(steps)) runAction(sequence);
 }
 
-void GameScr::onEffectGuideTouch(Item* piece) {
+void GameScr::onEffectGuideTouch(ferry::Node* piece) {
     if (!piece) return;
     ferry::Sprite* marker = ferry::Sprite::create("empty_touch.png");
     const ferry::Size& size = piece->getContentSize();
