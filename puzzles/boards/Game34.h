@@ -7,7 +7,6 @@
 // last press first. The replay instance draws a scramble of its own and solves that board.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
