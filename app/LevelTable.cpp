@@ -6,6 +6,7 @@
 
 #include "puzzles/boards/Game10.h"
 #include "puzzles/boards/Game33.h"
+#include "puzzles/boards/Game34.h"
 #include "puzzles/classic/Game1.h"
 #include "puzzles/classic/Game12.h"
 #include "puzzles/classic/Game2.h"
@@ -49,7 +50,7 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame39.png", notBuiltYet},            // 31: Game39
     {"selectChapter/frame32.png", notBuiltYet},            // 32: Game32
     {"selectChapter/frame33.png", sceneOf<Game33>},        // 33: Game33
-    {"selectChapter/frame34.png", notBuiltYet},            // 34: Game34
+    {"selectChapter/frame34.png", sceneOf<Game34>},        // 34: Game34
     {"selectChapter/frame30.png", notBuiltYet},            // 35: Game30
     {"selectChapter/frame35.png", notBuiltYet},            // 36: Game35
     {"selectChapter/frame41.png", notBuiltYet},            // 37: Game41
