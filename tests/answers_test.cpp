@@ -70,6 +70,7 @@ const std::vector<int>& levelsWithAnAnswer() {
             }
         }
         testsupport::GameTest::stopGame();
+        testsupport::HeadlessTest::releaseEngine();
         return found;
     }();
     return levels;

@@ -14,11 +14,7 @@ namespace {
 // Cached pictures hold backend textures: release them while the backend still exists.
 class EngineEnvironment : public ::testing::Environment {
 public:
-    void TearDown() override {
-        ferry::Director::reset();
-        ferry::releaseEngineCaches();
-        ferry::setBackend(nullptr);
-    }
+    void TearDown() override { HeadlessTest::releaseEngine(); }
 };
 const auto* g_environment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
 }  // namespace
@@ -33,6 +29,12 @@ ferry::Scene* HeadlessTest::startEngine() {
 }
 
 void HeadlessTest::stopEngine() { ferry::Director::reset(); }
+
+void HeadlessTest::releaseEngine() {
+    ferry::Director::reset();
+    ferry::releaseEngineCaches();
+    ferry::setBackend(nullptr);
+}
 
 void HeadlessTest::SetUp() { scene = startEngine(); }
 

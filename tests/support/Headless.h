@@ -17,6 +17,9 @@ public:
     // The same outside a test: the backend, the resources, a fresh director running an empty scene (returned).
     static ferry::Scene* startEngine();
     static void stopEngine();
+    // Releases the cached pictures and the backend, as the end of the test program does; for work done
+    // outside any test (the listing of the tests), which the end of the program never sees.
+    static void releaseEngine();
 
 protected:
     void SetUp() override;
