@@ -5,6 +5,7 @@
 #include "services/ScreenManager.h"
 
 #include "puzzles/boards/Game10.h"
+#include "puzzles/boards/Game31.h"
 #include "puzzles/boards/Game33.h"
 #include "puzzles/boards/Game34.h"
 #include "puzzles/classic/Game1.h"
@@ -43,12 +44,12 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame26.png", notBuiltYet},            // 24: Game26
     {"selectChapter/frame27.png", sceneOf<Game27>},        // 25: Game27
     {"selectChapter/frame28.png", notBuiltYet},            // 26: Game28
-    {"selectChapter/frame31.png", notBuiltYet},            // 27: Game31
+    {"selectChapter/frame31.png", sceneOf<Game31>},        // 27: Game31
     {"selectChapter/frame38.png", notBuiltYet},            // 28: Game38
     {"selectChapter/frame37.png", notBuiltYet},            // 29: Game37
     {"selectChapter/frame36.png", notBuiltYet},            // 30: Game36
     {"selectChapter/frame39.png", notBuiltYet},            // 31: Game39
-    {"selectChapter/frame32.png", notBuiltYet},            // 32: Game32
+    {"selectChapter/frame32.png", sceneOf<Game32>},        // 32: Game32
     {"selectChapter/frame33.png", sceneOf<Game33>},        // 33: Game33
     {"selectChapter/frame34.png", sceneOf<Game34>},        // 34: Game34
     {"selectChapter/frame30.png", notBuiltYet},            // 35: Game30

@@ -1545,7 +1545,7 @@ def peg_board(doc, rows, cx, cy, cell, empty, peg_mat, board_mat='wood'):
 def peg_solitaire_33():
     def draw(doc):
         rows = [(2, 3), (2, 3), (0, 7), (0, 7), (0, 7), (2, 3), (2, 3)]
-        return board_scene(doc) + peg_board(doc, rows, 153.5, 147, 23, {(3, 3)}, 'red')
+        return board_scene(doc) + peg_board(doc, rows, 153.5, 147, 23, {(3, 3)}, 'blue')
     return thumbnail('Level thumbnail: the 33-hole cross of peg solitaire with its centre empty', draw)
 
 
@@ -1553,8 +1553,9 @@ def peg_solitaire_33():
 def peg_solitaire_37():
     def draw(doc):
         rows = [(2, 3), (1, 5), (0, 7), (0, 7), (0, 7), (1, 5), (2, 3)]
-        return board_scene(doc) + peg_board(doc, rows, 153.5, 147, 23, {(6, 3)}, 'blue', 'lightwood')
-    return thumbnail('Level thumbnail: the 37-hole board of peg solitaire, one hole empty at the bottom', draw)
+        # rows run top down here: the level's empty hole, row 0 and column 2, is the bottom row's left one
+        return board_scene(doc) + peg_board(doc, rows, 153.5, 147, 23, {(6, 2)}, 'purple')
+    return thumbnail('Level thumbnail: the 37-hole board of peg solitaire, the bottom row\'s left hole empty', draw)
 
 
 @picture('selectChapter/frame33')
