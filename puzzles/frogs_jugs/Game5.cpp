@@ -63,8 +63,8 @@ bool FrogsBoard::apply(int frog) {
     if (to == kNone) return false;
     m_frogOn[size_t(stoneOf(frog))] = kNone;
     m_frogOn[size_t(to)] = frog;
-    // The other half: past the middle stake for a frog going up, the middle stake or below for one going down.
-    if (movesUp(frog) ? to > kFreeAtStart : to <= kFreeAtStart - 1) m_finished[size_t(frog)] = true;
+    // The other half: past the middle stake, on either side.
+    if (movesUp(frog) ? to > kFreeAtStart : to < kFreeAtStart) m_finished[size_t(frog)] = true;
     return true;
 }
 
