@@ -13,6 +13,7 @@
 #include "puzzles/classic/Game2.h"
 #include "puzzles/classic/Game3.h"
 #include "puzzles/frogs_jugs/Game27.h"
+#include "puzzles/frogs_jugs/Game5.h"
 #include "puzzles/frogs_jugs/Game6.h"
 
 // Index, chapter picture, and the puzzle class each row will build (named by class number, not index).
@@ -24,7 +25,7 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame2.png", sceneOf<Game2>},          // 4: Game2
     {"selectChapter/frame3.png", sceneOf<Game3>},          // 5: Game3
     {"selectChapter/frame4.png", notBuiltYet},             // 6: Game4
-    {"selectChapter/frame5.png", notBuiltYet},             // 7: Game5
+    {"selectChapter/frame5.png", sceneOf<Game5>},          // 7: Game5
     {"selectChapter/frame6.png", sceneOf<Game6>},          // 8: Game6
     {"selectChapter/frame7.png", notBuiltYet},             // 9: Game7
     {"selectChapter/frame8.png", notBuiltYet},             // 10: Game8

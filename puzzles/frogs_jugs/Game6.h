@@ -127,7 +127,8 @@ public:
 
     static constexpr ferry::Vec2 kSourcePlace{265, 467};   // the stand's upper tray: the jug poured from
     static constexpr ferry::Vec2 kTargetPlace{265, 165};   // the stand's foot, under the tap: poured into
-    static constexpr ferry::Vec2 kPlaqueFromGo{320, 0};
+    // Left of Go, between it and the pouring stand, so its caption covers no jug.
+    static constexpr ferry::Vec2 kPlaqueFromGo{-188, 0};
     static constexpr float kPourSeconds = 1;
     static constexpr float kGuideGoDelay = 1.5f;            // a Go of the worked answer, longer than a pour
     static const JugLevel kLevel;
