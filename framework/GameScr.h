@@ -114,7 +114,7 @@ public:
     void callRunguideGame();                           // records the steps; a replay plays them after 4 s
     void initFuncGuideBegin();                         // a replay's own controls: stop, exit, pause
     void runActionGuideGame();                         // plays the recorded steps in order
-    void onEffectGuideTouch(Item* piece);              // the touch marker on a replayed tap
+    void onEffectGuideTouch(ferry::Node* target);      // the touch marker on a replayed tap or press
     void runActionShowVideo();                         // slides the replay frame up
     void runActionHidenVideo();                        // exit: slides it down, paused (dropped once won)
     void runActionRestartVideo();                      // stop: a fresh replay replaces this one
