@@ -12,6 +12,7 @@
 #include "puzzles/classic/Game12.h"
 #include "puzzles/classic/Game2.h"
 #include "puzzles/classic/Game3.h"
+#include "puzzles/crossings/Game17.h"
 #include "puzzles/frogs_jugs/Game27.h"
 #include "puzzles/frogs_jugs/Game5.h"
 #include "puzzles/frogs_jugs/Game6.h"
@@ -34,7 +35,7 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame13.png", notBuiltYet},            // 13: Game13, through Game13::createScene
     {"selectChapter/frame14.png", notBuiltYet},            // 14: Game14
     {"selectChapter/frame16.png", notBuiltYet},            // 15: Game16
-    {"selectChapter/frame17.png", notBuiltYet},            // 16: Game17
+    {"selectChapter/frame17.png", sceneOf<Game17>},        // 16: Game17
     {"selectChapter/frame23.png", notBuiltYet},            // 17: Game23
     {"selectChapter/frame24.png", notBuiltYet},            // 18: Game24
     {"selectChapter/frame19.png", notBuiltYet},            // 19: Game19

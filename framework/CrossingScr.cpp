@@ -13,18 +13,18 @@
 bool CrossingScr::init() {
     if (!GameScr::init()) return false;
     // The reader logs a missing or malformed layout; the river is then plain, and the level still plays.
-    if (ferry::Node* background = ferry::ui::LayoutReader::widgetFromFile(kRiverLayout))
-        addChild(background, kBackgroundZ);
+    if (ferry::Node* background = ferry::ui::LayoutReader::widgetFromFile(riverLayout()))
+        m_river->addChild(background, kBackgroundZ);
     return true;
 }
 
-bool CrossingScr::addPiece(Item* piece) {
+bool CrossingScr::addPiece(Item* piece, int z) {
     if (!piece) {
         ferry::log("%s: a piece could not be built; the level is not opened", className());
         return false;
     }
     m_pieces.emplace_back(piece);
-    addChild(piece, kPieceZ);
+    m_river->addChild(piece, z);
     return true;
 }
 
@@ -36,8 +36,8 @@ bool CrossingScr::placeBoat(Boat* boat, bool mirrored) {
         half->setPosition(kBoatRight);
         if (mirrored) half->setFlippedX(true);
     }
-    addChild(boat->isInFront() ? other : boat, kBoatBackZ);
-    addChild(boat->isInFront() ? boat : other, kBoatZ);
+    m_river->addChild(boat->isInFront() ? other : boat, kBoatBackZ);
+    m_river->addChild(boat->isInFront() ? boat : other, kBoatZ);
     return true;
 }
 
@@ -73,6 +73,7 @@ void CrossingScr::processWhenJumpFinish(Item* item) {
 bool CrossingScr::canCross() { return !m_boat->isEmpty(); }
 float CrossingScr::crossingSeconds() { return kCrossSeconds; }
 int CrossingScr::nextPlace() { return m_boat->getStatus() == -1 ? 1 : -1; }
+float CrossingScr::tripAcross(int to) { return to < m_boat->getStatus() ? -kRiverWidth : kRiverWidth; }
 
 ferry::Action* CrossingScr::boatTrip(float across, float seconds) {
     return ferry::MoveBy::create(seconds, ferry::Vec2(across, 0));
@@ -93,7 +94,7 @@ bool CrossingScr::processBTGo() {
     m_tripTo = nextPlace();
     float seconds = crossingSeconds();
     float change = sideChangeSeconds();
-    float across = m_tripTo < m_boat->getStatus() ? -kRiverWidth : kRiverWidth;
+    float across = tripAcross(m_tripTo);
     // The other half and the riders get copies: the whole boat moves as one.
     m_boat->runAction(boatTrip(across, seconds));
     if (change < seconds) {

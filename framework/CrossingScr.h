@@ -71,6 +71,9 @@ protected:
     // When in the trip the boat starts to count for the far bank: on arrival by default; a level whose rules
     // judge the bank the boat pulls away from answers earlier.
     virtual float sideChangeSeconds() { return crossingSeconds(); }
+    // How far the boat travels across to reach place `to` (signed, in design units): the river's width by
+    // default; a ferry whose stops lie at other distances answers from its stops.
+    virtual float tripAcross(int to);
     // The boat's movement over the trip, `across` the signed distance: a plain slide by default.
     virtual ferry::Action* boatTrip(float across, float seconds);
     // The one-seat boat's trip, for levels whose boatTrip answers it: moored facing its bank (placed mirrored),
@@ -80,10 +83,12 @@ protected:
     virtual float seatDrop() { return kSeatDrop; }
     virtual void onPieceAshore(Item*) {}                  // a piece has jumped from the boat onto its bank
 
-    // Building the scene: a piece joins the list (in the level's order) and the scene at kPieceZ; the boat is
+    // The river's scenery, behind the boat and the pieces (a layout file; kRiverLayout by default).
+    virtual const char* riverLayout() { return kRiverLayout; }
+    // Building the scene: a piece joins the list (in the level's order) and the river at `z`; the boat is
     // placed at the right bank with its halves at kBoatBackZ and kBoatZ (mirrored: it faces the bank it is
     // moored at). False when it was not built.
-    bool addPiece(Item* piece);
+    bool addPiece(Item* piece, int z = kPieceZ);
     bool placeBoat(Boat* boat, bool mirrored = false);
 
     // The level is over now; the loss shows after kLossDelay (the pieces' attack plays meanwhile).
@@ -91,6 +96,9 @@ protected:
 
     Boat* m_boat = nullptr;
     std::vector<ferry::RefPtr<Item>> m_pieces;
+    // The node that holds the scenery, the boat and the pieces: this layer, unless the level set a wider world
+    // of its own before CrossingScr::init ran.
+    ferry::Node* m_river = this;
 
 private:
     void freezeAndDim();

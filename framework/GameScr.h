@@ -117,7 +117,7 @@ public:
     void callRunguideGame();                           // records the steps; a replay plays them after 4 s
     void initFuncGuideBegin();                         // a replay's own controls: stop, exit, pause
     void runActionGuideGame();                         // plays the recorded steps in order
-    void onEffectGuideTouch(ferry::Node* piece);       // the touch marker on a replayed tap or drag
+    void onEffectGuideTouch(ferry::Node* target);      // the touch marker on a replayed tap, drag or press
     void runActionShowVideo();                         // slides the replay frame up
     void runActionHidenVideo();                        // exit: slides it down, paused (dropped once won)
     void runActionRestartVideo();                      // stop: a fresh replay replaces this one

@@ -150,13 +150,13 @@ void GameScr::runActionGuideGame() {
     if (ferry::Sequence* sequence = ferry::Sequence::create(steps)) runAction(sequence);
 }
 
-void GameScr::onEffectGuideTouch(ferry::Node* piece) {
-    if (!piece) return;
+void GameScr::onEffectGuideTouch(ferry::Node* target) {
+    if (!target) return;
     ferry::Sprite* marker = ferry::Sprite::create("empty_touch.png");
-    const ferry::Size& size = piece->getContentSize();
+    const ferry::Size& size = target->getContentSize();
     marker->setPosition(size.width / 2, size.height / 2);
     marker->setScale(0);
-    piece->addChild(marker, 99);
+    target->addChild(marker, 99);
     marker->runAction(ferry::Sequence::create(ferry::ScaleTo::create(0.5f, 1), ferry::RemoveSelf::create()));
     marker->runAction(ferry::FadeTo::create(0.5f, 250));
 }
