@@ -12,6 +12,7 @@
 #include "puzzles/classic/Game12.h"
 #include "puzzles/classic/Game2.h"
 #include "puzzles/classic/Game3.h"
+#include "puzzles/classic/Game40.h"
 #include "puzzles/crossings/Game17.h"
 #include "puzzles/frogs_jugs/Game27.h"
 #include "puzzles/frogs_jugs/Game5.h"
@@ -22,7 +23,7 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/framex.png", nullptr},                 // 0: more games
     {"selectChapter/frame1.png", sceneOf<Game1>},          // 1: Game1
     {"selectChapter/frame12.png", sceneOf<Game12>},        // 2: Game12
-    {"selectChapter/frame40.png", notBuiltYet},            // 3: Game40
+    {"selectChapter/frame40.png", sceneOf<Game40>},        // 3: Game40
     {"selectChapter/frame2.png", sceneOf<Game2>},          // 4: Game2
     {"selectChapter/frame3.png", sceneOf<Game3>},          // 5: Game3
     {"selectChapter/frame4.png", notBuiltYet},             // 6: Game4

@@ -7,7 +7,9 @@
 
 namespace {
 
-bool holds(const Item* seat, const Item* item) { return seat && item && seat->getTag() == item->getTag(); }
+// A seat holds the very piece that took it: pieces of one kind may share a tag (two tigers), so a tag does not
+// tell them apart.
+bool holds(const Item* seat, const Item* item) { return seat && seat == item; }
 
 }  // namespace
 

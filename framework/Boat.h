@@ -5,7 +5,8 @@
 // load.
 //
 // It also keeps the seating rules the crossings share: a boarding piece takes the first free seat; a landing
-// piece frees the seat that holds its tag; a piece may move unless every seat holds another piece. The boat's
+// piece frees the seat that holds it; a piece may move unless every seat holds another piece. Seats know their
+// pieces themselves, not by tag: pieces of one kind may share a tag. The boat's
 // status is the place it lies at (1 the right bank, -1 the left, the start 1); a crossing level moves it from one
 // place to the next with arriveAt, which its riders follow.
 #pragma once
@@ -47,9 +48,9 @@ public:
     // boat is full.
     ferry::Vec2 seatPoint(float drop) const;
     bool isEmpty() const;
-    bool isFullWithout(const Item* item) const; // every seat holds a piece whose tag differs from the item's
+    bool isFullWithout(const Item* item) const; // every seat holds a piece other than the item
     void takeSeat(Item* item);                  // the first free seat, or nothing when the boat is full
-    void leaveSeat(const Item* item);           // frees the first seat holding the item's tag
+    void leaveSeat(const Item* item);           // frees the seat holding the item
     // The boat is now at `place`: it and each rider take that status (a rider's status is the boat's place).
     void arriveAt(int place);
 

@@ -1,9 +1,12 @@
 #include "framework/CrossingScr.h"
 
+#include <string>
+
 #include "engine/action/ActionComposite.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/OrbitCamera.h"
+#include "engine/base/EventLog.h"
 #include "engine/base/Log.h"
 #include "engine/ui/LayoutReader.h"
 
@@ -128,9 +131,19 @@ void CrossingScr::loseLater() {
                                       ferry::CallFunc::create([this] { disPlayGameOver(); })));
 }
 
-void CrossingScr::freezeAndDim() {
+void CrossingScr::logAttack(const Item* eater, const Item* target) {
+    if (m_isGuide || !eater || !target) return;
+    ferry::EventLog::emit("attack",
+                          {{"tag", std::to_string(eater->getTag())}, {"target", std::to_string(target->getTag())}});
+}
+
+void CrossingScr::stopBoat() {
     // A boat that was crossing stays where it is, mid-river.
     if (m_boat) m_boat->stopZOAllAction();
+}
+
+void CrossingScr::freezeAndDim() {
+    stopBoat();
     for (const ferry::RefPtr<Item>& piece : m_pieces) {
         piece->stopAllActions();
         piece->setOpacity(kEndOpacity);
@@ -139,12 +152,12 @@ void CrossingScr::freezeAndDim() {
 
 void CrossingScr::runEffectLoss() {
     m_finished = true;
-    freezeAndDim();
+    settleAtEnd();
     GameScr::runEffectLoss();
 }
 
 void CrossingScr::runEffectWin() {
     m_finished = true;
-    freezeAndDim();
+    settleAtEnd();
     GameScr::runEffectWin();
 }

@@ -93,6 +93,14 @@ protected:
 
     // The level is over now; the loss shows after kLossDelay (the pieces' attack plays meanwhile).
     void loseLater();
+    // The event log's line for a piece attacking another (the loss line alone does not say who ate whom); the
+    // replay logs none.
+    void logAttack(const Item* eater, const Item* target);
+    // What a win or a loss does to the scene: by default the boat stops where it is and the pieces stop and dim
+    // under the overlay. A level whose pieces' last animations must play out answers otherwise.
+    virtual void settleAtEnd() { freezeAndDim(); }
+    void stopBoat();                                      // the boat, its other half and its riders stop
+
 
     Boat* m_boat = nullptr;
     std::vector<ferry::RefPtr<Item>> m_pieces;

@@ -1,13 +1,10 @@
 #include "puzzles/classic/Game1.h"
 
-#include <string>
-
 #include "services/Common.h"
 #include "engine/action/ActionComposite.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Animate.h"
-#include "engine/base/EventLog.h"
 
 // ---------------------------------------------------------------------------------------------------------------
 // Constants
@@ -48,11 +45,7 @@ void Game1::checkWin() {
 }
 
 void Game1::eat(Item* eater, Item* eaten) {
-    // The event log says who ate whom: the loss line alone does not tell the two losses apart.
-    if (!m_isGuide) {
-        ferry::EventLog::emit("attack",
-                              {{"tag", std::to_string(eater->getTag())}, {"target", std::to_string(eaten->getTag())}});
-    }
+    logAttack(eater, eaten);
     eater->attack(eaten->getPosition());
     eaten->destroy();
     reorderChild(eaten, kEatenZ);
@@ -63,27 +56,20 @@ void Game1::eat(Item* eater, Item* eaten) {
 // Building the scene
 
 bool Game1::init() {
-    if (!CrossingScr::init()) return false;
+    if (!OneSeatCrossingScr::init()) return false;
 
     m_wolf = Wolf::create(this);
     m_sheep = Sheep::create(this);
     m_cabbage = Cabbage::create(this);
     if (!addPiece(m_wolf) || !addPiece(m_sheep) || !addPiece(m_cabbage)) return false;
 
-    // Mirrored, the docked boat faces the bank it is moored at; Go turns it round to face the far bank first.
-    if (!placeBoat(Boat::create(ferry::Sprite::create(Boat::kBackPicture)), true)) return false;
+    if (!placeOneSeatBoat()) return false;
 
     addHelpCard(kHelpPicture, kHelpAt, kHelpZ);
 
     initAutoDisPlayhelp();
     return true;
 }
-
-// ---------------------------------------------------------------------------------------------------------------
-// Touch to move
-
-// The boat turns to face the far bank, then slides across.
-ferry::Action* Game1::boatTrip(float across, float) { return turnThenSlide(across, kSlideSeconds); }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Animation

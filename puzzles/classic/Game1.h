@@ -3,16 +3,16 @@
 // the cabbage. The rules are judged on the pieces' own statuses (no second copy of the state): when a jump
 // lands and when the boat leaves a bank, which is the moment a piece is left behind.
 //
-// A CrossingScr (framework/CrossingScr.h) with the framework's one-seat Boat: the farmer rows it, so it crosses
-// empty too. Go turns the boat round and then slides it across; the boat belongs to the far bank once it has
-// turned, and the bank it leaves is judged then.
+// A OneSeatCrossingScr (framework/OneSeatCrossingScr.h): the farmer rows the one-seat Boat, so it crosses empty
+// too. Go turns the boat round and then slides it across; the boat belongs to the far bank once it has turned,
+// and the bank it leaves is judged then.
 #pragma once
 
 #include <string>
 
 #include "framework/BankPiece.h"
 #include "framework/Boat.h"
-#include "framework/CrossingScr.h"
+#include "framework/OneSeatCrossingScr.h"
 
 // What the three pieces share beyond a BankPiece: the attack and vanishing animations they are made of. Each
 // piece adds only its own choice of them.
@@ -50,13 +50,11 @@ public:
     void destroy() override;                           // eaten: shrinks away
 };
 
-class Game1 : public CrossingScr {
+class Game1 : public OneSeatCrossingScr {
 public:
     GAMESCR_CREATE_FUNC(Game1)
 
     static constexpr float kSeatDrop = 70;               // the seat lies this far below the boat's centre
-    static constexpr float kTurnSeconds = kBoatTurnSeconds;   // Go: the boat turns round, then slides across
-    static constexpr float kSlideSeconds = 2.0f;
 
     bool init() override;
     std::string getIDAnswer() override { return "Dapan1"; }
@@ -72,10 +70,6 @@ public:
 
 protected:
     Game1() = default;
-    bool canCross() override { return true; }            // the farmer rows
-    float crossingSeconds() override { return kTurnSeconds + kSlideSeconds; }
-    float sideChangeSeconds() override { return kTurnSeconds; }
-    ferry::Action* boatTrip(float across, float seconds) override;
     float seatDrop() override { return kSeatDrop; }
 
 private:
