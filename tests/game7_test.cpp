@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <queue>
 #include <string>
 #include <vector>
@@ -199,6 +200,7 @@ struct Loss {
     const char* attack;   // the one attack line
     std::vector<int> vanish;   // list indices of the victims
 };
+void PrintTo(const Loss& loss, std::ostream* out) { *out << loss.name; }
 
 class Game7Loss : public Game7Test, public ::testing::WithParamInterface<Loss> {};
 
