@@ -14,6 +14,7 @@
 #include "puzzles/classic/Game3.h"
 #include "puzzles/classic/Game40.h"
 #include "puzzles/crossings/Game17.h"
+#include "puzzles/crossings/Game7.h"
 #include "puzzles/frogs_jugs/Game27.h"
 #include "puzzles/frogs_jugs/Game5.h"
 #include "puzzles/frogs_jugs/Game6.h"
@@ -29,7 +30,7 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame4.png", notBuiltYet},             // 6: Game4
     {"selectChapter/frame5.png", sceneOf<Game5>},          // 7: Game5
     {"selectChapter/frame6.png", sceneOf<Game6>},          // 8: Game6
-    {"selectChapter/frame7.png", notBuiltYet},             // 9: Game7
+    {"selectChapter/frame7.png", sceneOf<Game7>},          // 9: Game7
     {"selectChapter/frame8.png", notBuiltYet},             // 10: Game8
     {"selectChapter/frame11.png", notBuiltYet},            // 11: Game11
     {"selectChapter/frame10.png", sceneOf<Game10>},        // 12: Game10

@@ -1073,12 +1073,12 @@ def police_thief_family():
     def draw(doc):
         return ''.join([
             river_scene(doc),
-            place(doc, person, 34, BANK_Y + 8, 64, cloth='pink', hair='bob', dress=True),
+            place(doc, person, 34, BANK_Y + 8, 64, cloth='pink', hair='bun', dress=True),
             place(doc, person, 72, BANK_Y + 10, 46, cloth='pink', hair='short', child=True),
-            place(doc, person, RB[0], BANK_Y - 6, 62, cloth='purple', hair='bun', dress=True),
-            place(doc, person, RB[1] - 6, BANK_Y - 6, 46, cloth='purple', hair='short', child=True),
+            place(doc, person, RB[0], BANK_Y - 6, 62, cloth='purple', hair='bob', dress=True),
+            place(doc, person, RB[1] - 6, BANK_Y - 6, 46, cloth='purple', hair='pigtails', dress=True, child=True),
             place(doc, person, RF[1] - 2, BANK_Y + 10, 46, cloth='purple', hair='pigtails', dress=True, child=True),
-            place(doc, person, RF[0] - 4, BANK_Y + 10, 46, cloth='pink', hair='pigtails', dress=True, child=True),
+            place(doc, person, RF[0] - 4, BANK_Y + 10, 46, cloth='pink', hair='short', child=True),
             boat_with(doc, [seated(doc, 126, cloth='blue', hat='police'),
                             seated(doc, 178, cloth='dark', hat='beanie', mask=True, stripes=True)],
                       oar_at=(136, 182)),
