@@ -43,6 +43,8 @@ constexpr float kVideoPayDelay = 0.5f;
 constexpr float kDesignWidth = 1280;
 constexpr float kDesignHeight = 720;     // the dialog is laid out for this height and stretched to the screen's
 constexpr float kListWidth = 1250;
+constexpr float kNoOffersSize = 36;       // the note shown where an empty list would be
+constexpr float kNoOffersWidth = 900;
 constexpr float kBalanceWidth = 320;     // between the two offer buttons, on the bar's plaque
 
 ferry::Size winSize() { return ferry::Director::getInstance()->getWinSize(); }
@@ -219,12 +221,24 @@ bool UIBuyGCoins::initWithCards(const Cards& cards) {
         install->setScale(1.0f);
         m_list->pushBackCustomItem(card.get());
     }
+    if (m_cards.empty()) addNoOffersNote(sx, sy, bar.height);
 
     schedule([this](float dt) { updateBuyGCoins(dt); }, 1.0f, "updateBuyGCoins");
 
     vungle::resetPlugin();
     supersonic::resetPlugin();
     return true;
+}
+
+void UIBuyGCoins::addNoOffersNote(float sx, float sy, float barHeight) {
+    // Where the list would be: no empty grey page, but a word on where coins come from meanwhile.
+    m_noOffers = ferry::Label::createWithTTF(Common::getInstance()->getStringforKey("NoOffers"), kFont, kNoOffersSize,
+                                             ferry::Size(kNoOffersWidth, 0), ferry::TextHAlignment::CENTER);
+    if (!m_noOffers) return;
+    m_noOffers->setTextColor(ferry::Color4B(74, 52, 38, 255));
+    m_noOffers->setScale(sx, sy);
+    m_noOffers->setPosition(Vec2(kDesignWidth / 2 * sx, (kDesignHeight - barHeight) / 2 * sy));
+    addChild(m_noOffers, 10);
 }
 
 // --- Life on screen -----------------------------------------------------------------------------------------

@@ -57,6 +57,7 @@ public:
     int getBalance() const { return m_balance; }
     ferry::Label* getBalanceLabel() const { return m_balanceLabel; }
     ferry::ui::ListView* getList() const { return m_list; }
+    ferry::Label* getNoOffersNote() const { return m_noOffers; }     // null when apps are offered
     ferry::ui::Button* getVideoButton() const { return m_video; }      // null when videos are off
     ferry::ui::Button* getInviteButton() const { return m_invite; }    // null without the social plug-in
     ferry::ui::Button* getCloseButton() const { return m_close; }
@@ -72,6 +73,7 @@ private:
     ferry::ui::Button* addOfferButton(ferry::Node* bar, float x, const std::string& key, const std::string& amount,
                                       const std::string& name, std::function<void()> onRelease);
     void refreshBalance();
+    void addNoOffersNote(float sx, float sy, float barHeight);   // in place of an empty list
     void releaseCards();                                // the cards forget this dialog
 
     Cards m_cards;
@@ -83,6 +85,7 @@ private:
     ferry::Sprite* m_bar = nullptr;
     ferry::Label* m_balanceLabel = nullptr;
     ferry::ui::ListView* m_list = nullptr;
+    ferry::Label* m_noOffers = nullptr;                 // shown when there are no apps to offer
     ferry::ui::Button* m_video = nullptr;
     ferry::ui::Button* m_invite = nullptr;
     ferry::ui::Button* m_close = nullptr;

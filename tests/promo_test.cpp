@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "services/Common.h"
 #include "coins/AppIcon.h"
 #include "coins/BuyGCoins.h"
 #include "coins/InforAppBuyGCoins.h"
@@ -377,6 +378,25 @@ TEST_F(PromoTest, IconHeaders_OnlyModestPngAndJpegPass) {
 }
 
 // --- The dialog ---------------------------------------------------------------------------------------------
+
+// With no app to offer (no service set, the default, or an empty list) the dialog says so where the list would
+// be, instead of an empty page; with apps, the list alone.
+TEST_F(PromoTest, Dialog_WithoutOffers_SaysWhereCoinsComeFrom) {
+    UIBuyGCoins* empty = openDialog();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->getCards().empty());
+    ASSERT_NE(empty->getNoOffersNote(), nullptr);
+    EXPECT_EQ(empty->getNoOffersNote()->getString(), Common::getInstance()->getStringforKey("NoOffers"));
+    EXPECT_FALSE(empty->getNoOffersNote()->getString().empty());
+    empty->close();
+    stepSeconds(1);
+
+    fetchList();
+    UIBuyGCoins* offers = openDialog();
+    ASSERT_NE(offers, nullptr);
+    EXPECT_FALSE(offers->getCards().empty());
+    EXPECT_EQ(offers->getNoOffersNote(), nullptr);
+}
 
 TEST_F(PromoTest, Dialog_SlidesIn_ShowsBalance_ClosesAndGivesTouchesBack) {
     fetchList();
