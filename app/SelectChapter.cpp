@@ -24,6 +24,18 @@ constexpr float kBottomRowY = 200;
 const ferry::Size kTileSize(307, 250);
 constexpr float kPressedScale = 1.1f;
 
+constexpr const char* kDotPicture = "selectChapter/page_dot_off.png";
+constexpr const char* kDotOnPicture = "selectChapter/page_dot_on.png";
+constexpr const char* kPreviousPicture = "selectChapter/page_left1.png";
+constexpr const char* kPreviousPressedPicture = "selectChapter/page_left2.png";
+constexpr const char* kNextPicture = "selectChapter/page_right1.png";
+constexpr const char* kNextPressedPicture = "selectChapter/page_right2.png";
+constexpr float kDotsY = 36;          // under the bottom row of tiles
+constexpr float kDotGap = 34;
+const ferry::Vec2 kPreviousAt(66, 360);   // in the margins beside the tiles, between their rows
+const ferry::Vec2 kNextAt(1214, 360);
+constexpr float kTurnSeconds = 0.3f;
+
 // "gamelevel" is read from a file a player can edit: keep it inside the table, so a damaged value neither
 // locks level 1 nor builds pages for levels that do not exist.
 int unlockedLevel() {
@@ -67,7 +79,55 @@ bool SelectChapter::init() {
 
     int shown = GameScr::m_stt > 0 ? GameScr::m_stt : unlocked;
     m_pageView->setCurrentPageIndex(pageOfLevel(shown));
+    addPageControls();
     return true;
+}
+
+void SelectChapter::addPageControls() {
+    // The pages are not hidden behind a drag: a dot for each (the shown one marked) and, beside the tiles, an
+    // arrow to each neighbouring page.
+    int pages = m_pageView->getPageCount();
+    for (int page = 0; page < pages && pages > 1; ++page) {
+        ferry::Sprite* dot = ferry::Sprite::create(kDotPicture);
+        if (!dot) continue;
+        dot->setPosition(640 + kDotGap * (float(page) - float(pages - 1) / 2), kDotsY);
+        addChild(dot, 1);
+        m_dots.push_back(dot);
+    }
+    auto arrow = [this](const char* normal, const char* pressed, const ferry::Vec2& at, int step) {
+        ferry::ui::Button* button = ferry::ui::Button::create(normal, pressed);
+        button->setPosition(at);
+        button->addTouchEventListener([this, step](ferry::Ref*, ferry::ui::Widget::TouchEventType type) {
+            if (type != ferry::ui::Widget::TouchEventType::ENDED) return;
+            Sound::getInstance()->startSound(Sound::kClick);
+            turnPage(step);
+        });
+        addChild(button, 1);
+        return button;
+    };
+    m_previous = arrow(kPreviousPicture, kPreviousPressedPicture, kPreviousAt, -1);
+    m_next = arrow(kNextPicture, kNextPressedPicture, kNextAt, 1);
+    m_shownPage = -1;
+    showPageControls();
+    // A drag turns the page too: the controls follow whichever page the view has come to.
+    schedule([this](float) {
+        if (m_pageView->getCurrentPageIndex() != m_shownPage) showPageControls();
+    }, 0, "pageControls");
+}
+
+void SelectChapter::turnPage(int step) {
+    int to = m_pageView->getCurrentPageIndex() + step;
+    if (to < 0 || to >= m_pageView->getPageCount()) return;
+    m_pageView->scrollToPage(to, kTurnSeconds);
+    showPageControls(to);
+}
+
+void SelectChapter::showPageControls(int page) {
+    m_shownPage = page >= 0 ? page : m_pageView->getCurrentPageIndex();
+    for (size_t i = 0; i < m_dots.size(); ++i)
+        m_dots[i]->setTexture(int(i) == m_shownPage ? kDotOnPicture : kDotPicture);
+    m_previous->setVisible(m_shownPage > 0);
+    m_next->setVisible(m_shownPage + 1 < m_pageView->getPageCount());
 }
 
 ferry::ui::Button* SelectChapter::createTile(int level, bool unlocked) {

@@ -7,10 +7,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
 
+namespace ferry {
+class Sprite;
+}
 namespace ferry::ui {
 class Button;
 class PageView;
@@ -31,8 +35,18 @@ public:
     static std::string tileName(int level);              // "chapter_7"
     static int pageOfLevel(int level) { return (level - 1) / kLevelsPerPage; }
     ferry::ui::PageView* getPageView() const { return m_pageView; }
+    void turnPage(int step);                             // -1 the previous page, 1 the next; nothing past the ends
+    ferry::ui::Button* getPreviousArrow() const { return m_previous; }   // named "page_left1" for `press`
+    ferry::ui::Button* getNextArrow() const { return m_next; }           // "page_right1"
+    const std::vector<ferry::Sprite*>& getPageDots() const { return m_dots; }
 
 private:
     ferry::ui::Button* createTile(int level, bool unlocked);
+    void addPageControls();
+    void showPageControls(int page = -1);                // the dots and arrows of `page` (-1: the current one)
     ferry::ui::PageView* m_pageView = nullptr;
+    std::vector<ferry::Sprite*> m_dots;                  // children; one per page when there are two or more
+    ferry::ui::Button* m_previous = nullptr;
+    ferry::ui::Button* m_next = nullptr;
+    int m_shownPage = -1;
 };

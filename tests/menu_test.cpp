@@ -68,6 +68,46 @@ protected:
 
 // --- The grid ---
 
+// The pages are not found only by dragging: a dot per page marks the one shown, and the arrows beside the tiles
+// turn to the neighbouring pages (and hide at the ends), as a drag does.
+TEST_F(MenuTest, Grid_PageDotsAndArrows_FollowThePageShown) {
+    openMenu(20);   // four pages, opened on the last
+    auto* grid = dynamic_cast<SelectChapter*>(pages()->getParent());
+    ASSERT_NE(grid, nullptr);
+    auto marked = [&] {
+        int on = -1;
+        for (size_t i = 0; i < grid->getPageDots().size(); ++i)
+            if (grid->getPageDots()[i]->getTexture()->getKey() == "selectChapter/page_dot_on.png") on = int(i);
+        return on;
+    };
+    ASSERT_EQ(grid->getPageDots().size(), 4u);
+    EXPECT_EQ(marked(), 3);
+    EXPECT_TRUE(grid->getPreviousArrow()->isVisible());
+    EXPECT_FALSE(grid->getNextArrow()->isVisible());
+
+    press(grid->getPreviousArrow());
+    stepSeconds(0.5);
+    EXPECT_EQ(pages()->getCurrentPageIndex(), 2);
+    EXPECT_EQ(marked(), 2);
+    EXPECT_TRUE(grid->getNextArrow()->isVisible());
+    for (int i = 0; i < 3; ++i) grid->turnPage(-1);   // one past the first page does nothing
+    stepSeconds(0.5);
+    EXPECT_EQ(pages()->getCurrentPageIndex(), 0);
+    EXPECT_EQ(marked(), 0);
+    EXPECT_FALSE(grid->getPreviousArrow()->isVisible());
+
+    pages()->setCurrentPageIndex(1);   // as a drag leaves it
+    step();
+    EXPECT_EQ(marked(), 1);
+
+    scene->removeAllChildren();
+    openMenu(3);   // a single page: no dots, no arrows
+    grid = dynamic_cast<SelectChapter*>(pages()->getParent());
+    EXPECT_TRUE(grid->getPageDots().empty());
+    EXPECT_FALSE(grid->getPreviousArrow()->isVisible());
+    EXPECT_FALSE(grid->getNextArrow()->isVisible());
+}
+
 TEST_F(MenuTest, Grid_PagesAndLocksFollowGamelevel) {
     struct Case {
         int gamelevel;
