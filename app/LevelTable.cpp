@@ -15,6 +15,7 @@
 #include "puzzles/classic/Game40.h"
 #include "puzzles/crossings/Game17.h"
 #include "puzzles/crossings/Game7.h"
+#include "puzzles/deduction/Game30.h"
 #include "puzzles/frogs_jugs/Game27.h"
 #include "puzzles/frogs_jugs/Game5.h"
 #include "puzzles/frogs_jugs/Game6.h"
@@ -56,7 +57,7 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame32.png", sceneOf<Game32>},        // 32: Game32
     {"selectChapter/frame33.png", sceneOf<Game33>},        // 33: Game33
     {"selectChapter/frame34.png", sceneOf<Game34>},        // 34: Game34
-    {"selectChapter/frame30.png", notBuiltYet},            // 35: Game30
+    {"selectChapter/frame30.png", sceneOf<Game30>},        // 35: Game30
     {"selectChapter/frame35.png", notBuiltYet},            // 36: Game35
     {"selectChapter/frame41.png", notBuiltYet},            // 37: Game41
     {"selectChapter/frame42.png", notBuiltYet},            // 38: Game42

@@ -179,7 +179,8 @@ void LevelPlayer::frame() {
 }
 
 void LevelPlayer::playToMiddle() {
-    size_t middle = m_steps.size() / 2 + 1;
+    // A level without a worked answer has no moves to play: it is timed as it opens, not left to run out its clock.
+    size_t middle = m_steps.empty() ? 0 : m_steps.size() / 2 + 1;
     for (int frames = 0; m_next < middle && frames < 600 * 60; ++frames) frame();
     for (int i = 0; i < 15; ++i) frame();   // a quarter of a second into that move
 }

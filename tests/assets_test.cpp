@@ -371,6 +371,12 @@ TEST(Assets, PicturesWithWordsExistInBothLanguages) {
         }
         if (!words) continue;
         ++withWords;
+        // A pair named "...en" and "...vi" is one picture per language that the level picks itself.
+        const std::string stem = entry.path().stem().string();
+        const bool pair = stem.size() > 2 && (stem.ends_with("en") || stem.ends_with("vi")) &&
+                          fs::is_regular_file(entry.path().parent_path() /
+                                              (stem.substr(0, stem.size() - 2) + (stem.ends_with("en") ? "vi" : "en") + ".svg"));
+        if (pair) continue;
         EXPECT_TRUE(fs::is_regular_file(kArt / "vi" / rel)) << "art/" << rel.generic_string() << " has words but no art/vi copy";
     }
     EXPECT_GE(withWords, 6);

@@ -61,6 +61,15 @@ TEST_F(EveryLevel, AnswerHintAndHelpCard_NeverOverlap_NorDoesTheBubbleCoverACont
         SCOPED_TRACE(std::string(puzzle->className()) + " at level " + std::to_string(level));
         ferry::Node* bubble = ferry::ui::Helper::seekNodeByName(puzzle, GameScr::kHintBubbleName);
         ASSERT_NE(bubble, nullptr);
+        ferry::Node* answerBox = ferry::ui::Helper::seekNodeByName(puzzle, "BT_DapAn");
+        ASSERT_NE(answerBox, nullptr);
+        if (!answerBox->isVisible()) {
+            // A level without a worked answer sells none, so it has no hint to show.
+            EXPECT_FALSE(bubble->isVisible()) << "a hint for an answer that is not sold";
+            EXPECT_FALSE(puzzle->getAnswerHand()->isVisible());
+            scene->removeAllChildren();
+            continue;
+        }
         ASSERT_TRUE(bubble->isVisible()) << "a new player sees the hint";
         ferry::Node* card = puzzle->getHelpPicture();
         ASSERT_NE(card, nullptr);
