@@ -11,6 +11,7 @@
 #include "puzzles/classic/Game12.h"
 #include "puzzles/classic/Game2.h"
 #include "puzzles/classic/Game3.h"
+#include "puzzles/crossings/Game4.h"
 #include "puzzles/frogs_jugs/Game27.h"
 #include "puzzles/frogs_jugs/Game6.h"
 
@@ -22,7 +23,7 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame40.png", notBuiltYet},            // 3: Game40
     {"selectChapter/frame2.png", sceneOf<Game2>},          // 4: Game2
     {"selectChapter/frame3.png", sceneOf<Game3>},          // 5: Game3
-    {"selectChapter/frame4.png", notBuiltYet},             // 6: Game4
+    {"selectChapter/frame4.png", sceneOf<Game4>},          // 6: Game4
     {"selectChapter/frame5.png", notBuiltYet},             // 7: Game5
     {"selectChapter/frame6.png", sceneOf<Game6>},          // 8: Game6
     {"selectChapter/frame7.png", notBuiltYet},             // 9: Game7
