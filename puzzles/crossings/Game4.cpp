@@ -93,8 +93,9 @@ void Game4::checkWin() {
             ferry::EventLog::emit("attack",
                                   {{"tag", std::to_string(husband->getTag())}, {"target", std::to_string(wife->getTag())}});
         }
-        loseLater();
+        // His jump on the spot and the loss both take a second: started first, the jump lands before the freeze.
         husband->attack(husband->getPosition());
+        loseLater();
         return;
     }
 }
