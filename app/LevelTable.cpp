@@ -14,6 +14,7 @@
 #include "puzzles/classic/Game3.h"
 #include "puzzles/classic/Game40.h"
 #include "puzzles/crossings/Game17.h"
+#include "puzzles/crossings/Game4.h"
 #include "puzzles/crossings/Game7.h"
 #include "puzzles/deduction/Game30.h"
 #include "puzzles/frogs_jugs/Game27.h"
@@ -28,7 +29,7 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame40.png", sceneOf<Game40>},        // 3: Game40
     {"selectChapter/frame2.png", sceneOf<Game2>},          // 4: Game2
     {"selectChapter/frame3.png", sceneOf<Game3>},          // 5: Game3
-    {"selectChapter/frame4.png", notBuiltYet},             // 6: Game4
+    {"selectChapter/frame4.png", sceneOf<Game4>},          // 6: Game4
     {"selectChapter/frame5.png", sceneOf<Game5>},          // 7: Game5
     {"selectChapter/frame6.png", sceneOf<Game6>},          // 8: Game6
     {"selectChapter/frame7.png", sceneOf<Game7>},          // 9: Game7
