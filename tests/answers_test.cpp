@@ -23,6 +23,7 @@
 #include "puzzles/template/GameTemplate.h"
 #include "services/ScreenManager.h"
 #include "tests/support/GameTest.h"
+#include "tests/support/Program.h"
 
 namespace {
 
@@ -128,6 +129,26 @@ INSTANTIATE_TEST_SUITE_P(Levels, WorkedAnswerReplay, ::testing::ValuesIn(levelsW
                              return info.param == kTemplateRow ? std::string("template")
                                                                : "level" + std::to_string(info.param);
                          });
+
+// And through the program, as a player (or a script) runs it: `--play-answer N` ends on the replay's win.
+class WorkedAnswerProgram : public ::testing::TestWithParam<int> {};
+
+TEST_P(WorkedAnswerProgram, PlayAnswer_EndsWithTheReplaysWin) {
+    testsupport::ProgramRun r = testsupport::runProgram("--play-answer " + std::to_string(GetParam()));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(testsupport::lastLine(r.out).find("replay-win level=" + std::to_string(GetParam())), std::string::npos)
+        << r.out;
+}
+
+// The template level is in no row of the game's own table, so the program cannot open it.
+std::vector<int> gameLevelsWithAnAnswer() {
+    std::vector<int> levels = levelsWithAnAnswer();
+    levels.erase(std::remove(levels.begin(), levels.end(), kTemplateRow), levels.end());
+    return levels;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, WorkedAnswerProgram, ::testing::ValuesIn(gameLevelsWithAnAnswer()),
+                         [](const ::testing::TestParamInfo<int>& info) { return "level" + std::to_string(info.param); });
 
 // The suite must not shrink silently: the five levels built before the table drove it, and the template.
 TEST(WorkedAnswerList, HoldsTheKnownLevelsAndTheTemplate) {

@@ -90,12 +90,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "attack tag=41 target=42", 3}),
     [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
-TEST(Game12ProgramAnswer, PlayAnswer_EndsWithTheReplaysWin) {
-    testsupport::ProgramRun r = runProgram("--play-answer 2");
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(testsupport::lastLine(r.out).find("replay-win level=2"), std::string::npos) << r.out;
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // In-process: the same scripts, with the children at hand
 
@@ -269,29 +263,6 @@ TEST_F(Game12Test, WorkedAnswerTypedAsTaps_ArrivingInTheBoatIsNotYetAWin_TheLast
     EXPECT_EQ(store()->getIntegerForKey("gamelevel", 1), 3);
     EXPECT_EQ(BuyGCoins::getInstance()->getAllGCoins(), 10);
     EXPECT_EQ(count("attack "), 0);
-}
-
-TEST_F(Game12Test, HelpCard_CarriesTheRulesInBothLanguages_InsideTheCard) {
-    for (const char* language : {"en", "vi"}) {
-        SCOPED_TRACE(language);
-        ferry::Device::setLanguageOverride(language);
-        Common::resetForTests();
-        Game12* level = open<Game12>(2);
-        auto* card = dynamic_cast<ferry::Sprite*>(level->getHelpPicture());
-        ASSERT_NE(card, nullptr);
-        ferry::Label* text = HelpCard::textOf(card);
-        ASSERT_NE(text, nullptr);
-        EXPECT_FALSE(text->getString().empty());
-        EXPECT_EQ(text->getString(), Common::getInstance()->getStringforKey("Dapan12"));
-        const ferry::Size& cardSize = card->getContentSize();
-        const ferry::Size& textSize = text->getContentSize();
-        // Clear of the card's frame on every side.
-        constexpr float kFrame = 30;
-        EXPECT_GT(cardSize.width, 0);
-        EXPECT_LE(textSize.width, cardSize.width - 2 * kFrame);
-        EXPECT_LE(textSize.height, cardSize.height - 2 * kFrame);
-        level->removeFromParent();
-    }
 }
 
 }  // namespace

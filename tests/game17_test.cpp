@@ -122,12 +122,6 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"SheepLeftWithTheCabbage_EatIt", "05L", "loss level=16", "attack tag=2 target=1", 3}),
     [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
-TEST(Game17ProgramAnswer, PlayAnswer_EndsWithTheReplaysWin) {
-    testsupport::ProgramRun r = runProgram("--play-answer 16");
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(testsupport::lastLine(r.out).find("replay-win level=16"), std::string::npos) << r.out;
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // In-process
 

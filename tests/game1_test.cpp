@@ -87,13 +87,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "attack tag=1 target=2", 1.5}),
     [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
-TEST(Game1ProgramAnswer, PlayAnswer_EndsWithTheReplaysWin) {
-    testsupport::ProgramRun r = runProgram("--play-answer 1");
-    EXPECT_EQ(r.status, 0) << r.out;
-    ASSERT_FALSE(r.out.empty());
-    EXPECT_NE(testsupport::lastLine(r.out).find("replay-win level=1"), std::string::npos) << r.out;
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // In-process: the same scripts, with the pieces at hand
 
@@ -215,30 +208,6 @@ TEST_F(Game1Test, WorkedAnswerTypedAsTaps_WinsAsTheLastJumpLands) {
     store()->reload();
     EXPECT_EQ(store()->getIntegerForKey("gamelevel", 1), 2);
     EXPECT_EQ(count("attack "), 0);
-}
-
-TEST_F(Game1Test, HelpCard_CarriesTheRulesInBothLanguages_InsideTheCard) {
-    for (const char* language : {"en", "vi"}) {
-        SCOPED_TRACE(language);
-        ferry::Device::setLanguageOverride(language);
-        Common::resetForTests();
-        Game1* level = open();
-        ferry::Node* card = level->getHelpPicture();
-        ASSERT_NE(card, nullptr);
-        ASSERT_EQ(card->getChildrenCount(), 1u);
-        auto* text = dynamic_cast<ferry::Label*>(card->getChildren().front());
-        ASSERT_NE(text, nullptr);
-        EXPECT_FALSE(text->getString().empty());
-        EXPECT_EQ(text->getString(), Common::getInstance()->getStringforKey("Dapan1"));
-        const ferry::Size& cardSize = card->getContentSize();
-        const ferry::Size& textSize = text->getContentSize();
-        // Clear of the card's frame on every side.
-        constexpr float kFrame = 30;
-        EXPECT_GT(cardSize.width, 0);
-        EXPECT_LE(textSize.width, cardSize.width - 2 * kFrame);
-        EXPECT_LE(textSize.height, cardSize.height - 2 * kFrame);
-        level->removeFromParent();
-    }
 }
 
 }  // namespace

@@ -187,32 +187,7 @@ TEST_F(Game2Test, DuringTheCrossing_TapsAndGoAreRefused_AndAfterIt_TheRightBankI
     expectAt(piece(5), Missionaries::setupFor(2).left);
 }
 
-TEST_F(Game2Test, HelpCard_CarriesTheRulesInBothLanguages_InsideTheCard) {
-    for (const char* language : {"en", "vi"}) {
-        SCOPED_TRACE(language);
-        ferry::Device::setLanguageOverride(language);
-        Common::resetForTests();
-        Game2* level = open<Game2>(4);
-        auto* card = dynamic_cast<ferry::Sprite*>(level->getHelpPicture());
-        ferry::Label* text = HelpCard::textOf(card);
-        ASSERT_NE(text, nullptr);
-        EXPECT_FALSE(text->getString().empty());
-        EXPECT_EQ(text->getString(), Common::getInstance()->getStringforKey("Dapan2"));
-        // Clear of the card's frame on every side.
-        constexpr float kFrame = 30;
-        EXPECT_LE(text->getContentSize().width, card->getContentSize().width - 2 * kFrame);
-        EXPECT_LE(text->getContentSize().height, card->getContentSize().height - 2 * kFrame);
-        level->removeFromParent();
-    }
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // Through the program
-
-TEST(Game2Program, PlayAnswer_EndsWithTheReplaysWin) {
-    testsupport::ProgramRun r = testsupport::runProgram("--play-answer 4");
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(testsupport::lastLine(r.out).find("replay-win level=4"), std::string::npos) << r.out;
-}
 
 }  // namespace

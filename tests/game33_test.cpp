@@ -391,10 +391,4 @@ TEST_F(Game33Test, HelpCard_CarriesTheRulesInBothLanguages_BelowItsPicture) {
     }
 }
 
-TEST(Game33Program, PlayAnswer_EndsWithTheReplaysWin) {
-    testsupport::ProgramRun r = testsupport::runProgram("--play-answer 33");
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(testsupport::lastLine(r.out).find("replay-win level=33"), std::string::npos) << r.out;
-}
-
 }  // namespace

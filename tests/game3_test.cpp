@@ -210,24 +210,6 @@ TEST_F(Game3Test, LandingTurnsAPersonAbout_AndItsShirtNumberEndsTheRightWayRound
     EXPECT_EQ(twelve->getShirtNumber()->getOrbitAngle(), -360);
 }
 
-TEST_F(Game3Test, HelpCard_CarriesTheRulesInBothLanguages_InsideTheCard) {
-    for (const char* language : {"en", "vi"}) {
-        SCOPED_TRACE(language);
-        ferry::Device::setLanguageOverride(language);
-        Common::resetForTests();
-        Game3* level = open<Game3>(5);
-        auto* card = dynamic_cast<ferry::Sprite*>(level->getHelpPicture());
-        ferry::Label* text = HelpCard::textOf(card);
-        ASSERT_NE(text, nullptr);
-        EXPECT_EQ(text->getString(), Common::getInstance()->getStringforKey("Dapan3"));
-        EXPECT_FALSE(text->getString().empty());
-        constexpr float kFrame = 30;
-        EXPECT_LE(text->getContentSize().width, card->getContentSize().width - 2 * kFrame);
-        EXPECT_LE(text->getContentSize().height, card->getContentSize().height - 2 * kFrame);
-        level->removeFromParent();
-    }
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // The bought replay
 
@@ -244,12 +226,6 @@ TEST_F(Game3Test, BoughtAnswer_TheReplayWinsWithOneUnitLeftOnItsPlaque) {
     stepSeconds(1);
     EXPECT_EQ(replay->getTimeLabel()->getString(), "1");
     EXPECT_EQ(count("loss "), 0);
-}
-
-TEST(Game3Program, PlayAnswer_EndsWithTheReplaysWin) {
-    testsupport::ProgramRun r = testsupport::runProgram("--play-answer 5");
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(testsupport::lastLine(r.out).find("replay-win level=5"), std::string::npos) << r.out;
 }
 
 }  // namespace

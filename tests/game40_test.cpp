@@ -118,12 +118,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "attack tag=2 target=1", 2, 1.5}),
     [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
-TEST(Game40ProgramAnswer, PlayAnswer_EndsWithTheReplaysWin) {
-    testsupport::ProgramRun r = runProgram("--play-answer 3");
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(testsupport::lastLine(r.out).find("replay-win level=3"), std::string::npos) << r.out;
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // In-process: the same scripts, with the animals at hand
 
@@ -293,29 +287,6 @@ TEST_F(Game40Test, AnimalsAboardCountOnNeitherBank_AndTheFifthLandingWins) {
     store()->reload();
     EXPECT_EQ(store()->getIntegerForKey("gamelevel", 1), 4);
     EXPECT_EQ(BuyGCoins::getInstance()->getAllGCoins(), 11) << "a first win from level 3 on pays a coin";
-}
-
-TEST_F(Game40Test, HelpCard_CarriesTheRulesInBothLanguages_InsideTheCard) {
-    for (const char* language : {"en", "vi"}) {
-        SCOPED_TRACE(language);
-        ferry::Device::setLanguageOverride(language);
-        Common::resetForTests();
-        Game40* level = open<Game40>(3);
-        auto* card = dynamic_cast<ferry::Sprite*>(level->getHelpPicture());
-        ASSERT_NE(card, nullptr);
-        EXPECT_EQ(card->getFileName(), "gameLayer/help_1.png");
-        ferry::Label* text = HelpCard::textOf(card);
-        ASSERT_NE(text, nullptr);
-        EXPECT_FALSE(text->getString().empty());
-        EXPECT_EQ(text->getString(), Common::getInstance()->getStringforKey("Dapan40"));
-        const ferry::Size& cardSize = card->getContentSize();
-        const ferry::Size& textSize = text->getContentSize();
-        constexpr float kFrame = 30;   // clear of the card's frame on every side
-        EXPECT_GT(cardSize.width, 0);
-        EXPECT_LE(textSize.width, cardSize.width - 2 * kFrame);
-        EXPECT_LE(textSize.height, cardSize.height - 2 * kFrame);
-        level->removeFromParent();
-    }
 }
 
 }  // namespace

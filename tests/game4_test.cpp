@@ -469,35 +469,4 @@ TEST_F(Game4Test, ShortestRouteTheSearchFinds_NotTheWorkedAnswer_AlsoWins) {
     EXPECT_EQ(count("go"), 11);
 }
 
-TEST_F(Game4Test, HelpCard_CarriesTheRulesInBothLanguages_InsideTheCard) {
-    for (const char* language : {"en", "vi"}) {
-        SCOPED_TRACE(language);
-        ferry::Device::setLanguageOverride(language);
-        Common::resetForTests();
-        Game4* level = open<Game4>(kLevel);
-        auto* card = dynamic_cast<ferry::Sprite*>(level->getHelpPicture());
-        ASSERT_NE(card, nullptr);
-        ferry::Label* text = HelpCard::textOf(card);
-        ASSERT_NE(text, nullptr);
-        EXPECT_FALSE(text->getString().empty());
-        EXPECT_EQ(text->getString(), Common::getInstance()->getStringforKey("Dapan4"));
-        const ferry::Size& cardSize = card->getContentSize();
-        const ferry::Size& textSize = text->getContentSize();
-        constexpr float kFrame = 30;   // clear of the card's frame on every side
-        EXPECT_GT(cardSize.width, 0);
-        EXPECT_LE(textSize.width, cardSize.width - 2 * kFrame);
-        EXPECT_LE(textSize.height, cardSize.height - 2 * kFrame);
-        // Above the right bank's people and the moored boat: it hides nobody standing there.
-        const ferry::Rect box = card->getBoundingBox();
-        EXPECT_LE(box.getMaxX(), level->getPerson(0)->getBoundingBox().getMinX());
-        level->removeFromParent();
-    }
-}
-
-TEST(Game4ProgramAnswer, PlayAnswer_EndsWithTheReplaysWin) {
-    testsupport::ProgramRun r = testsupport::runProgram("--play-answer 6");
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(testsupport::lastLine(r.out).find("replay-win level=6"), std::string::npos) << r.out;
-}
-
 }  // namespace

@@ -274,10 +274,4 @@ TEST_F(Game5Test, FrogThatHasCrossed_StaysFinished_WhenItMovesOn) {
     EXPECT_FALSE(game->getFrog(0)->getIsFinish());
 }
 
-TEST(Game5Program, PlayAnswer_EndsWithTheReplaysWin) {
-    testsupport::ProgramRun r = testsupport::runProgram("--play-answer 7");
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(testsupport::lastLine(r.out).find("replay-win level=7"), std::string::npos) << r.out;
-}
-
 }  // namespace

@@ -437,28 +437,6 @@ TEST_F(Game7Test, EightOnABank_FitTheirPlaces_OnScreen_ApartFromEachOtherAndClea
     }
 }
 
-TEST_F(Game7Test, HelpCard_CarriesTheRulesInBothLanguages_InsideTheCard) {
-    for (const char* language : {"en", "vi"}) {
-        SCOPED_TRACE(language);
-        ferry::Device::setLanguageOverride(language);
-        Common::resetForTests();
-        Game7* level = open<Game7>(9);
-        auto* card = dynamic_cast<ferry::Sprite*>(level->getHelpPicture());
-        ASSERT_NE(card, nullptr);
-        ferry::Label* text = HelpCard::textOf(card);
-        ASSERT_NE(text, nullptr);
-        EXPECT_FALSE(text->getString().empty());
-        EXPECT_EQ(text->getString(), Common::getInstance()->getStringforKey("Dapan7"));
-        const ferry::Size& cardSize = card->getContentSize();
-        const ferry::Size& textSize = text->getContentSize();
-        constexpr float kFrame = 30;
-        EXPECT_GT(cardSize.width, 0);
-        EXPECT_LE(textSize.width, cardSize.width - 2 * kFrame);
-        EXPECT_LE(textSize.height, cardSize.height - 2 * kFrame);
-        level->removeFromParent();
-    }
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // Through the program
 

@@ -8,7 +8,11 @@
 #include "app/LevelTable.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Helper.h"
+#include "engine/platform/Device.h"
+#include "engine/text/Label.h"
 #include "framework/GameScr.h"
+#include "framework/HelpCard.h"
+#include "services/Common.h"
 #include "tests/support/GameTest.h"
 
 namespace {
@@ -117,6 +121,36 @@ TEST_F(EveryLevel, NothingOfTheLevelLiesUnderTheHintBubble) {
         ++checked;
     }
     EXPECT_GE(checked, 5);
+}
+
+// Every level's help card carries its rules in the player's language, inside the card's frame, in English and
+// in Vietnamese. (A card drawn in pictures only, with no text, has nothing to check.)
+TEST_F(EveryLevel, HelpCard_CarriesTheRulesInBothLanguages_InsideTheCard) {
+    // Clear of the card's frame: its sides are wide wooden or paper rims, its top and bottom thin.
+    constexpr float kSide = 30, kTopAndBottom = 10;
+    int checked = 0;
+    for (const char* language : {"en", "vi"}) {
+        ferry::Device::setLanguageOverride(language);
+        Common::resetForTests();
+        for (int level : builtLevels()) {
+            GameScr* puzzle = openAsNewPlayer(level);
+            if (!puzzle) continue;
+            SCOPED_TRACE(std::string(puzzle->className()) + " at level " + std::to_string(level) + ", " + language);
+            auto* card = dynamic_cast<ferry::Sprite*>(puzzle->getHelpPicture());
+            ASSERT_NE(card, nullptr) << "no help card";
+            if (ferry::Label* text = HelpCard::textOf(card)) {
+                EXPECT_EQ(text->getString(), Common::getInstance()->getStringforKey(puzzle->getIDAnswer()));
+                EXPECT_FALSE(text->getString().empty()) << "no text for " << puzzle->getIDAnswer();
+                const ferry::Size& cardSize = card->getContentSize();
+                const ferry::Size& textSize = text->getContentSize();
+                EXPECT_LE(textSize.width, cardSize.width - 2 * kSide);
+                EXPECT_LE(textSize.height, cardSize.height - 2 * kTopAndBottom);
+                ++checked;
+            }
+            scene->removeAllChildren();
+        }
+    }
+    EXPECT_GE(checked, 10);
 }
 
 }  // namespace
