@@ -570,7 +570,7 @@ bool Runner::stopRequested() {
 void Runner::saveState() {
     UserDefault* ud = UserDefault::getInstance();
     if (Backend* b = backend()) {
-        if (std::optional<WindowPlacement> p = b->placement(); p && p != savedPlacement()) {
+        if (std::optional<WindowPlacement> p = b->placement(); p && (p != savedPlacement() || !ud->hasKey(kWindowKeys[4]))) {
             ud->setIntegerForKey(kWindowKeys[0], p->x);
             ud->setIntegerForKey(kWindowKeys[1], p->y);
             ud->setIntegerForKey(kWindowKeys[2], p->width);
