@@ -1,5 +1,8 @@
 // brinmoor: the game in a window, or the headless runner for tests and scripted play (see README.md).
 // `--demo` runs the engine's demo scene instead of the game (the runner's own tests use it).
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -13,6 +16,24 @@
 #include "framework/AnswerAutoplay.h"
 #include "host/ZoEngine.h"
 
+namespace {
+
+// An installed program keeps its resources in ../share/brinmoor beside its own folder, wherever it was installed;
+// a program in the build tree reads the build's resource tree.
+std::string defaultResources() {
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        std::string exe(self, size_t(n));
+        std::string installed = exe.substr(0, exe.rfind('/')) + "/../share/brinmoor";
+        struct stat st {};
+        if (stat(installed.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return installed;
+    }
+    return BRINMOOR_RESOURCE_DIR;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
     auto demoArg = std::find(args.begin() + 1, args.end(), "--demo");
@@ -25,7 +46,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n%s", error.c_str(), ferry::runnerUsage(args[0]).c_str());
         return 2;
     }
-    if (options.resources.empty()) options.resources = BRINMOOR_RESOURCE_DIR;
+    if (options.resources.empty()) options.resources = defaultResources();
 
     ferry::GameHooks hooks;
     if (demo) {

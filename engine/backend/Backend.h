@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,18 +50,37 @@ enum class InputKind {
     TouchBegan, TouchMoved, TouchEnded, KeyPressed, KeyReleased, Quit, EnterBackground, EnterForeground
 };
 
+// Key codes of InputEvent and the keyboard listeners. Escape is the back key.
+namespace keys {
+constexpr int kBack = 6;
+constexpr int kLeft = 21, kRight = 22, kUp = 23, kDown = 24;
+constexpr int kTab = 25, kShiftTab = 26, kEnter = 27, kSpace = 28, kF11 = 29;
+}  // namespace keys
+
 // One input, from a backend or a script; the runner delivers every one through Runner::deliver.
 struct InputEvent {
     InputKind kind = InputKind::TouchBegan;
     int touchId = 0;
     Vec2 location;   // design units
-    int keyCode = 0; // KeyPressed, KeyReleased: 6 is the back key
+    int keyCode = 0; // KeyPressed, KeyReleased: one of `keys`
+};
+
+// A window's place and size on the desktop (screen pixels) when not full screen, and whether it is.
+struct WindowPlacement {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool fullscreen = false;
+    bool operator==(const WindowPlacement&) const = default;
 };
 
 struct BackendConfig {
     Size designSize{1280, 800};
     std::string title = "ferry";
     bool audio = true;
+    // Where the window was last time (a window backend opens there when it still fits a screen).
+    std::optional<WindowPlacement> placement;
+    // Called once when the display connection is lost for good; the backend then ends the process at once,
+    // since nothing can be drawn or shut down cleanly any more.
+    std::function<void()> onDisplayLost;
 };
 
 class Backend {
@@ -95,6 +116,11 @@ public:
     virtual void pollEvents(std::vector<InputEvent>& out) = 0;
     virtual uint64_t wallMicros() = 0;
     virtual Size windowSize() const = 0;
+    // Full screen (F11) and the window's placement, which the runner keeps between runs. A backend without a
+    // window only records the flag and has no placement.
+    virtual void setFullscreen(bool on) { m_fullscreen = on; }
+    bool isFullscreen() const { return m_fullscreen; }
+    virtual std::optional<WindowPlacement> placement() const { return std::nullopt; }
 
     // Sound effects and the background-music channel.
     virtual int loadSound(const std::string& path) = 0;  // -1 when it cannot be loaded
@@ -103,6 +129,9 @@ public:
     virtual void resumeAllSounds() = 0;
     virtual void pauseMusic() = 0;
     virtual void resumeMusic() = 0;
+
+protected:
+    bool m_fullscreen = false;
 };
 
 // The installed backend (set by Application or a test fixture). Never null once set.

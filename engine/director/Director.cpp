@@ -166,6 +166,7 @@ void Director::drawFrame() {
                              1, Color4B(c, uint8_t(std::lround(alpha * 255))), 1e9f);
     } else {
         drawScene(m_running);
+        if (m_overlay) m_overlay(*m_renderer);
     }
     m_renderer->flush(*b);
     b->endFrame();

@@ -70,6 +70,8 @@ public:
     // Runs `task` once in the next frame step, after the HTTP answers: how a service answers "later" without
     // a network round trip. Tasks posted by a task run in the frame after.
     void runNextFrame(std::function<void()> task) { m_nextFrame.push_back(std::move(task)); }
+    // Drawn above the scene in every frame outside a transition (the keyboard's focus ring); empty for none.
+    void setOverlay(std::function<void(Renderer&)> draw) { m_overlay = std::move(draw); }
 
     ~Director();
 
@@ -101,6 +103,7 @@ private:
     std::vector<Capture> m_captures;
     std::vector<std::function<void()>> m_frameHooks;
     std::vector<std::function<void()>> m_nextFrame;
+    std::function<void(Renderer&)> m_overlay;
 };
 
 }  // namespace ferry

@@ -119,6 +119,22 @@ std::vector<RefPtr<EventListener>> EventDispatcher::sortedLive(EventListener::Ki
     return out;
 }
 
+std::vector<EventListener*> EventDispatcher::liveTouchListenersTopFirst() const {
+    std::vector<EventListener*> out;
+    for (auto& l : sortedLive(EventListener::Kind::TouchOneByOne)) out.push_back(l.get());
+    return out;
+}
+
+bool EventDispatcher::hasLiveTouchListener(const Node* target, bool& any) const {
+    any = false;
+    for (EventListener* l : m_listeners) {
+        if (l->m_target != target || l->m_kind == EventListener::Kind::Keyboard) continue;
+        any = true;
+        if (isLive(l)) return true;
+    }
+    return false;
+}
+
 void EventDispatcher::touchBegan(int id, const Vec2& location) {
     if (!m_touchesEnabled) return;
     if (m_touches.count(id)) finishTouch(id, location, true);

@@ -38,6 +38,10 @@ public:
     void setTouchesEnabled(bool enabled) { m_touchesEnabled = enabled; }   // off during scene transitions
     bool hasActiveTouch() const { return !m_touches.empty(); }
     size_t size() const { return m_listeners.size(); }
+    // What keyboard play asks: the live one-by-one touch listeners, top-most first (the order a touch would
+    // try them), and whether a node's own touch listeners are live. `any` tells whether it has one at all.
+    std::vector<EventListener*> liveTouchListenersTopFirst() const;
+    bool hasLiveTouchListener(const Node* target, bool& any) const;
 
 private:
     struct ActiveTouch {

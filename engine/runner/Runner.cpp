@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -32,6 +34,53 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr double kAnswerLimitSeconds = 600;
 constexpr std::chrono::milliseconds kBackgroundPoll{16};
 constexpr double kMaxRunSeconds = 86400;  // --seconds: a game day at most
+
+// SIGTERM and SIGINT: the loop sees the flag and ends the game as a quit would. A second signal, while the
+// first is still being handled, ends the process the usual way.
+volatile std::sig_atomic_t g_stopSignal = 0;
+extern "C" void onStopSignal(int signal) { g_stopSignal = signal; }
+
+struct SignalGuard {
+    struct sigaction oldTerm {}, oldInt {};
+    SignalGuard() {
+        g_stopSignal = 0;
+        struct sigaction sa {};
+        sa.sa_handler = onStopSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESETHAND;
+        sigaction(SIGTERM, &sa, &oldTerm);
+        sigaction(SIGINT, &sa, &oldInt);
+    }
+    ~SignalGuard() {
+        sigaction(SIGTERM, &oldTerm, nullptr);
+        sigaction(SIGINT, &oldInt, nullptr);
+    }
+};
+
+constexpr const char* kWindowKeys[] = {"window_x", "window_y", "window_width", "window_height", "window_fullscreen"};
+
+std::optional<WindowPlacement> savedPlacement() {
+    UserDefault* ud = UserDefault::getInstance();
+    if (!ud->hasKey("window_width") || !ud->hasKey("window_height")) return std::nullopt;
+    WindowPlacement p;
+    p.x = ud->getIntegerForKey(kWindowKeys[0]);
+    p.y = ud->getIntegerForKey(kWindowKeys[1]);
+    p.width = ud->getIntegerForKey(kWindowKeys[2]);
+    p.height = ud->getIntegerForKey(kWindowKeys[3]);
+    p.fullscreen = ud->getBoolForKey(kWindowKeys[4]);
+    if (p.width <= 0 || p.height <= 0 || p.width > 100000 || p.height > 100000) return std::nullopt;
+    return p;
+}
+
+struct NamedKey {
+    const char* name;
+    int code;
+};
+constexpr NamedKey kScriptKeys[] = {
+    {"back", keys::kBack}, {"escape", keys::kBack}, {"left", keys::kLeft}, {"right", keys::kRight},
+    {"up", keys::kUp}, {"down", keys::kDown}, {"tab", keys::kTab}, {"shift-tab", keys::kShiftTab},
+    {"enter", keys::kEnter}, {"space", keys::kSpace}, {"f11", keys::kF11},
+};
 
 uint64_t framesFor(double seconds) { return uint64_t(std::llround(seconds * 60.0)); }
 
@@ -176,8 +225,15 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
 Runner::Runner(RunnerOptions options, GameHooks hooks) : m_options(std::move(options)), m_hooks(std::move(hooks)) {}
 
 Runner::~Runner() {
-    // The sink points at this runner.
+    // The sink and the overlay point at this runner.
     if (!m_options.exitAfterEvent.empty()) EventLog::setSink(nullptr);
+    if (Director* d = Director::getInstanceIfExists()) d->setOverlay(nullptr);
+}
+
+static int scriptKeyCode(const std::string& name) {
+    for (const NamedKey& k : kScriptKeys)
+        if (name == k.name) return k.code;
+    return 0;
 }
 
 bool Runner::setUp() {
@@ -233,6 +289,8 @@ bool Runner::setUp() {
 
     BackendConfig config;
     config.title = "Brinmoor";
+    if (!m_options.headless) config.placement = savedPlacement();
+    config.onDisplayLost = [this] { saveState(); };
     auto sinceStart = [t0] {
         return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count());
     };
@@ -253,7 +311,8 @@ bool Runner::setUp() {
     setBackend(std::move(b));
     m_startWallUs = backend()->wallMicros() - sinceStart();
 
-    UserDefault::getInstance()->setWriteObserver([](const std::string& key, const std::string& value) {
+    UserDefault::getInstance()->setWriteObserver([this](const std::string& key, const std::string& value) {
+        m_settingsWritten = true;
         EventLog::emit("setting", {{"key", key}, {"value", value}});
     });
     HttpClient::Observer observer;
@@ -287,12 +346,40 @@ void Runner::deliver(const InputEvent& e) {
     EventDispatcher* ed = d->getEventDispatcher();
     switch (e.kind) {
         case InputKind::TouchBegan:
+            if (!m_keyTap) m_focus.hide();
             EventLog::emit("tap", {{"x", num(e.location.x)}, {"y", num(e.location.y)}});
             ed->touchBegan(e.touchId, e.location);
             break;
         case InputKind::TouchMoved: ed->touchMoved(e.touchId, e.location); break;
         case InputKind::TouchEnded: ed->touchEnded(e.touchId, e.location); break;
-        case InputKind::KeyPressed: ed->keyPressed(e.keyCode); break;
+        case InputKind::KeyPressed: {
+            using Move = KeyFocus::Move;
+            std::optional<Move> move;
+            switch (e.keyCode) {
+                case keys::kLeft: move = Move::Left; break;
+                case keys::kRight: move = Move::Right; break;
+                case keys::kUp: move = Move::Up; break;
+                case keys::kDown: move = Move::Down; break;
+                case keys::kTab: move = Move::Next; break;
+                case keys::kShiftTab: move = Move::Previous; break;
+                default: break;
+            }
+            if (move || e.keyCode == keys::kEnter || e.keyCode == keys::kSpace)
+                d->setOverlay([this](Renderer& renderer) { m_focus.draw(renderer); });
+            if (move) {
+                m_focus.move(*move);
+            } else if (e.keyCode == keys::kEnter || e.keyCode == keys::kSpace) {
+                if (std::optional<Vec2> at = m_focus.activate()) {
+                    m_keyTap = true;
+                    tapAt(*at);
+                    m_keyTap = false;
+                }
+            } else if (e.keyCode == keys::kF11 && backend()) {
+                backend()->setFullscreen(!backend()->isFullscreen());
+            }
+            ed->keyPressed(e.keyCode);
+            break;
+        }
         case InputKind::KeyReleased: ed->keyReleased(e.keyCode); break;
         case InputKind::Quit: d->end(); break;
         case InputKind::EnterBackground:
@@ -356,10 +443,12 @@ uint64_t Runner::execute(const ScriptCommand& c) {
             return 0;
         }
         case K::Wait: return framesFor(n[0]);
-        case K::Key:
-            deliver({InputKind::KeyPressed, 0, {}, 6});
-            deliver({InputKind::KeyReleased, 0, {}, 6});
+        case K::Key: {
+            int code = scriptKeyCode(c.text);
+            deliver({InputKind::KeyPressed, 0, {}, code});
+            deliver({InputKind::KeyReleased, 0, {}, code});
             return 0;
+        }
         case K::Level:
             if (m_hooks.openLevel) m_hooks.openLevel(int(n[0]));
             return 0;
@@ -401,7 +490,7 @@ int Runner::loopHeadless() {
     uint64_t limitFrames = framesFor(limit);
     uint64_t frames = 0;
     bool scriptDone = !m_hasScript;
-    while (!d->isEnding()) {
+    while (!d->isEnding() && !stopRequested()) {
         if (!scriptDone && m_waitFrames == 0) scriptDone = !runScriptUntilWait();
         if (d->isEnding()) break;
         if (scriptDone && m_waitFrames == 0 && m_hasScript && !answer) break;
@@ -431,7 +520,7 @@ int Runner::loopWindow() {
     std::vector<InputEvent> events;
     bool firstShown = false;
     auto resync = [&] { start = b->wallMicros() - uint64_t(double(frames) * kFrame * 1e6); };
-    while (!d->isEnding()) {
+    while (!d->isEnding() && !stopRequested()) {
         events.clear();
         b->pollEvents(events);
         for (const auto& e : events) {
@@ -471,6 +560,28 @@ int Runner::loopWindow() {
     return m_failed ? 1 : 0;
 }
 
+bool Runner::stopRequested() {
+    if (!g_stopSignal) return false;
+    log("ending on signal %d", int(g_stopSignal));
+    Director::getInstance()->end();
+    return true;
+}
+
+void Runner::saveState() {
+    UserDefault* ud = UserDefault::getInstance();
+    if (Backend* b = backend()) {
+        if (std::optional<WindowPlacement> p = b->placement(); p && (p != savedPlacement() || !ud->hasKey(kWindowKeys[4]))) {
+            ud->setIntegerForKey(kWindowKeys[0], p->x);
+            ud->setIntegerForKey(kWindowKeys[1], p->y);
+            ud->setIntegerForKey(kWindowKeys[2], p->width);
+            ud->setIntegerForKey(kWindowKeys[3], p->height);
+            ud->setBoolForKey(kWindowKeys[4], p->fullscreen);
+        }
+    }
+    if (m_settingsWritten) ud->flush();
+    m_settingsWritten = false;
+}
+
 bool Runner::endsAtThisFrame() {
     bool awaiting = !m_options.exitAfterEvent.empty();
     if (!m_options.firstFrame && !awaiting) return false;
@@ -489,6 +600,7 @@ int Runner::run() {
         std::fputs(runnerUsage("brinmoor").c_str(), stdout);
         return 0;
     }
+    SignalGuard signals;
     if (!setUp()) return 2;
     Director* d = Director::getInstance();
     if (m_hooks.launched && !m_hooks.launched()) return 3;
@@ -505,6 +617,8 @@ int Runner::run() {
         status = 1;
     }
     (void)d;
+    saveState();
+    d->setOverlay(nullptr);
     HttpClient::getInstance()->shutdown();
     Director::reset();
     releaseEngineCaches();

@@ -17,6 +17,7 @@
 
 #include "engine/backend/Backend.h"
 #include "engine/runner/Script.h"
+#include "engine/ui/KeyFocus.h"
 
 namespace ferry {
 
@@ -61,8 +62,12 @@ public:
     void stepFrames(uint64_t frames);                 // step (and draw when wanted) that many frames
 
     // The one door for input: every event from the window and every scripted touch, key or quit comes
-    // through here. A touch that begins is logged (`tap x=X y=Y`) before the listeners hear it.
+    // through here. A touch that begins is logged (`tap x=X y=Y`) before the listeners hear it. Keys: the
+    // arrows and Tab move the focus ring (engine/ui/KeyFocus.h), Enter and Space tap the centre of what it
+    // rests on (through here again, so the tap is logged and heard like any other), F11 toggles full screen;
+    // every key then reaches the keyboard listeners. A touch that is no key tap hides the ring.
     void deliver(const InputEvent& event);
+    KeyFocus& keyFocus() { return m_focus; }
 
     // Makes the backend instead of the usual choice (tests run the window loop over a headless backend that
     // feeds it events). Set before run().
@@ -76,6 +81,8 @@ private:
     bool runScriptUntilWait();                        // false when the script has ended
     void tapAt(const Vec2& location);                 // a touch that begins and ends in place
     bool endsAtThisFrame();                           // --first-frame / --exit-after-event: stop after this frame
+    bool stopRequested();                             // SIGTERM or SIGINT came: the loop ends the game
+    void saveState();                                 // the window's placement and every unsaved setting
 
     RunnerOptions m_options;
     GameHooks m_hooks;
@@ -89,6 +96,9 @@ private:
     bool m_failed = false;
     uint64_t m_startWallUs = 0;   // wall clock when set-up began
     bool m_awaitedEventSeen = false;
+    KeyFocus m_focus;
+    bool m_keyTap = false;          // the touch being delivered is Enter or Space on the focused thing
+    bool m_settingsWritten = false; // a setting changed since the last save at exit
 };
 
 // Drops every cached picture and frame (before the backend goes away at exit).

@@ -49,6 +49,14 @@ std::string describe(double v) {
 
 }  // namespace
 
+bool isScriptKeyName(const std::string& name) {
+    static const char* const names[] = {"back", "escape", "left", "right", "up", "down", "tab", "shift-tab",
+                                        "enter", "space", "f11"};
+    for (const char* n : names)
+        if (name == n) return true;
+    return false;
+}
+
 bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
     using K = ScriptCommand::Kind;
     using A = Arg;
@@ -112,7 +120,7 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
             }
         } else {
             bool ok = c.kind == K::Set ? args.size() >= 2 : args.size() == 1;
-            if (c.kind == K::Key && ok && args[0] != "back") ok = false;
+            if (c.kind == K::Key && ok && !isScriptKeyName(args[0])) return fail("unknown key \"" + escapeForLog(args[0]) + "\"");
             if (!ok) return fail("bad arguments for \"" + name + "\"");
             c.text = args[0];
             if (c.kind == K::Set) {

@@ -136,6 +136,16 @@ public:
     bool isActive() const { return m_running && !m_paused; }   // its actions and timers advance
     int64_t getActiveSinceMicros() const { return m_activeSinceUs; }  // when it last entered the stage or resumed
 
+    // Keyboard play (engine/ui/KeyFocus.h): whether the focus ring may rest on this node. Auto leaves it to
+    // the engine's rule (touch-enabled widgets, and tagged pieces under a live touch listener); Always and Never
+    // decide it for this node. Extra targets are world rectangles a level adds where nothing is a node of its
+    // own (cells drawn on one board picture, say); they count while this node could be tapped.
+    enum class KeyFocus { Auto, Always, Never };
+    void setKeyFocus(KeyFocus mode) { m_keyFocus = mode; }
+    KeyFocus getKeyFocus() const { return m_keyFocus; }
+    void setKeyFocusTargets(std::function<std::vector<Rect>()> targets) { m_keyFocusTargets = std::move(targets); }
+    const std::function<std::vector<Rect>()>& getKeyFocusTargets() const { return m_keyFocusTargets; }
+
     // Drawing.
     virtual void visit(Renderer& renderer, const AffineTransform& parentTransform, uint8_t parentOpacity,
                        bool parentCascades, float parentGlobalZ);
@@ -171,6 +181,8 @@ protected:
     uint64_t m_arrival = 0;
     uint8_t m_drawOpacity = 255;
     float m_drawGlobalZ = 0;
+    KeyFocus m_keyFocus = KeyFocus::Auto;
+    std::function<std::vector<Rect>()> m_keyFocusTargets;
 
 private:
     void insertChild(Node* child, int z);
