@@ -8,6 +8,7 @@
 #include "puzzles/boards/Game31.h"
 #include "puzzles/boards/Game33.h"
 #include "puzzles/boards/Game34.h"
+#include "puzzles/boards/Game39.h"
 #include "puzzles/classic/Game1.h"
 #include "puzzles/classic/Game12.h"
 #include "puzzles/classic/Game2.h"
@@ -54,7 +55,7 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame38.png", notBuiltYet},            // 28: Game38
     {"selectChapter/frame37.png", notBuiltYet},            // 29: Game37
     {"selectChapter/frame36.png", notBuiltYet},            // 30: Game36
-    {"selectChapter/frame39.png", notBuiltYet},            // 31: Game39
+    {"selectChapter/frame39.png", sceneOf<Game39>},        // 31: Game39
     {"selectChapter/frame32.png", sceneOf<Game32>},        // 32: Game32
     {"selectChapter/frame33.png", sceneOf<Game33>},        // 33: Game33
     {"selectChapter/frame34.png", sceneOf<Game34>},        // 34: Game34

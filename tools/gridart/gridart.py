@@ -1734,36 +1734,38 @@ def bridge_walk():
 def box_slide():
     def draw(doc):
         p = Pen(doc)
-        cell = 29
-        grid = ['#######', '#..a..#', '#.#..R#', '#B..#.#', '#..Y.b#', '#######']
+        cell = 24
+        # The level's own map: red boxes on the blue targets at the left, blue boxes on the red ones at the right;
+        # the red box from the second target has slid up to the top row ('r'), leaving its blue target bare ('b').
+        grid = ['###########', '##r......##', '##.#####.##', '##.#...#.##', '##.#.#.#.##', '#RbRR#BBBB#',
+                '###########']
         cols, rows = len(grid[0]), len(grid)
-        x0, y0 = 153.5 - cols * cell / 2, 148 - rows * cell / 2
-        o = [board_scene(doc)]
-        targets = {'a': 'red', 'b': 'blue', 'y': 'gold'}
+        x0, y0 = 153.5 - cols * cell / 2, 150 - rows * cell / 2
+        o = [board_scene(doc), p.flat(rrect(x0 - 2, y0 - 2, cols * cell + 4, rows * cell + 4, 4), MAT['stone'][2])]
+        wood = MAT['lightwood']
+        mark = {'red': lambda x, y: p.flat(circle(x, y, 4), MAT['paper'][0], MAT['red'][2], 2.5),
+                'blue': lambda x, y: p.flat(poly([(x, y - 5), (x + 5, y), (x, y + 5), (x - 5, y)]), MAT['paper'][0],
+                                            MAT['blue'][2], 2.5)}
         for r, row in enumerate(grid):
             for c, ch in enumerate(row):
                 x, y = x0 + c * cell, y0 + r * cell
                 if ch == '#':
-                    o.append(p.body(rrect(x, y, cell, cell, 3), 'earth', shift=3, sw=3,
-                                    inner=p.line(f'M{x},{y + cell / 2} H{x + cell} M{x + cell / 2},{y} V{y + cell / 2}',
-                                                 MAT['earth'][2], 2.5)))
-                else:
-                    o.append(f'<rect x="{x}" y="{y}" width="{cell}" height="{cell}" fill="{MAT["paper"][0]}" '
-                             f'stroke="{MAT["paper"][1]}" stroke-width="2"/>')
-        for r, row in enumerate(grid):
-            for c, ch in enumerate(row):
-                x, y = x0 + c * cell, y0 + r * cell
-                if ch in targets:
-                    o.append(p.flat(rrect(x + 5, y + 5, cell - 10, cell - 10, 4), 'none', MAT[targets[ch]][0], 4))
-                elif ch in 'RBY':
-                    mat = {'R': 'red', 'B': 'blue', 'Y': 'gold'}[ch]
-                    o.append(p.body(rrect(x + 3, y + 3, cell - 6, cell - 6, 5), mat, shift=3,
-                                    inner=p.line(f'M{x + 9},{y + 9} L{x + cell - 9},{y + cell - 9} M{x + cell - 9},{y + 9} '
-                                                 f'L{x + 9},{y + cell - 9}', MAT[mat][2], 3)))
-        xa, ya = x0 + 1.5 * cell + 2, y0 + 3.5 * cell
-        o.append(arrow(doc, f'M{f(xa + 4)},{f(ya)} L{f(xa + 1.5 * cell)},{f(ya)}', 'frog', 7, 11))
+                    o.append(p.body(rrect(x + 1.5, y + 1.5, cell - 3, cell - 3, 3), 'stone', shift=3, sw=2.5))
+                    continue
+                o.append(f'<rect x="{f(x)}" y="{f(y)}" width="{cell}" height="{cell}" fill="{wood[0]}"/>')
+                o.append(p.line(f'M{f(x)},{f(y + cell / 2)} H{f(x + cell)}', wood[1], 2))
+                if r == 5:   # the targets: the other colour's rim under each box of the bottom row
+                    rim = 'blue' if c < 5 else 'red'
+                    o.append(p.flat(rrect(x + 1.5, y + 1.5, cell - 3, cell - 3, 4), 'none', MAT[rim][0], 3))
+                box = {'R': 'red', 'r': 'red', 'B': 'blue'}.get(ch)
+                if box:
+                    o.append(p.body(rrect(x + 4, y + 4, cell - 8, cell - 8, 3), box, shift=2, sw=2.5))
+                    o.append(mark[box](x + cell / 2, y + cell / 2))
+        xa = x0 + 2.5 * cell
+        o.append(arrow(doc, f'M{f(xa)},{f(y0 + 4.6 * cell)} L{f(xa)},{f(y0 + 2.4 * cell)}', 'frog', 7, 11))
         return ''.join(o)
-    return thumbnail('Level thumbnail: coloured boxes slide across a tile map to the targets of their colour', draw)
+    return thumbnail('Level thumbnail: red and blue boxes slide on a walled tile map to swap onto the targets '
+                     'of their colour', draw)
 
 
 @picture('selectChapter/frame41')
