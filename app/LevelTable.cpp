@@ -21,6 +21,8 @@
 #include "puzzles/frogs_jugs/Game27.h"
 #include "puzzles/frogs_jugs/Game5.h"
 #include "puzzles/frogs_jugs/Game6.h"
+#include "puzzles/walks/Game37.h"
+#include "puzzles/walks/Game38.h"
 
 // Index, chapter picture, and the puzzle class each row will build (named by class number, not index).
 const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
@@ -52,8 +54,8 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame27.png", sceneOf<Game27>},        // 25: Game27
     {"selectChapter/frame28.png", notBuiltYet},            // 26: Game28
     {"selectChapter/frame31.png", sceneOf<Game31>},        // 27: Game31
-    {"selectChapter/frame38.png", notBuiltYet},            // 28: Game38
-    {"selectChapter/frame37.png", notBuiltYet},            // 29: Game37
+    {"selectChapter/frame38.png", sceneOf<Game38>},        // 28: Game38
+    {"selectChapter/frame37.png", sceneOf<Game37>},        // 29: Game37
     {"selectChapter/frame36.png", notBuiltYet},            // 30: Game36
     {"selectChapter/frame39.png", sceneOf<Game39>},        // 31: Game39
     {"selectChapter/frame32.png", sceneOf<Game32>},        // 32: Game32

@@ -1674,7 +1674,9 @@ def frog_on_leaves():
     return thumbnail('Level thumbnail: a frog hops from lily leaf to lily leaf; each one it leaves sinks', draw)
 
 
-SQUARE_WALK = ['111011', '111111', '110111', '111101', '011111', '111110']
+# The level's grid, top row first; the walk drawn is the start of its one winning walk (placed on the second square
+# of the fourth row, one down, then along to the right edge).
+SQUARE_WALK = ['011110', '111011', '111111', '111111', '101111', '111011']
 
 
 @picture('selectChapter/frame37')
@@ -1684,17 +1686,17 @@ def square_walk():
         cell = 28
         x0, y0 = 153.5 - 3 * cell, 62
         o = [board_scene(doc)]
-        visited = {(5, 0), (5, 1), (5, 2), (5, 3), (5, 4), (4, 4), (3, 4), (2, 4), (1, 4), (0, 4)}
+        visited = {(2, 1), (3, 1), (3, 2), (3, 3), (3, 4), (3, 5)}
         for r, row in enumerate(SQUARE_WALK):
             for c, ch in enumerate(row):
                 if ch == '0':
                     continue
                 mat = 'frog' if (r, c) in visited else 'stone'
                 o.append(p.body(rrect(x0 + c * cell + 2, y0 + r * cell + 2, cell - 4, cell - 4, 5), mat, shift=2))
-        path = [(0, 4), (5, 4), (5, 0)]
+        path = [(2, 1), (3, 1), (3, 5)]
         d = 'M' + ' L'.join(f'{f(x0 + c * cell + cell / 2)},{f(y0 + r * cell + cell / 2)}' for r, c in path)
         o.append(p.line(d, '#FFFFFF', 4, extra=' stroke-dasharray="2 8"'))
-        o.append(place(doc, person, x0 + 0.5 * cell, y0 + 5.85 * cell, 40, cloth='red', hair='short', child=True))
+        o.append(place(doc, person, x0 + 5.5 * cell, y0 + 3.85 * cell, 40, cloth='red', hair='short', child=True))
         return ''.join(o)
     return thumbnail('Level thumbnail: a walker slides across a grid of squares, turning them green', draw)
 
