@@ -126,8 +126,9 @@ TEST_F(EveryLevel, NothingOfTheLevelLiesUnderTheHintBubble) {
 // Every level's help card carries its rules in the player's language, inside the card's frame, in English and
 // in Vietnamese. (A card drawn in pictures only, with no text, has nothing to check.)
 TEST_F(EveryLevel, HelpCard_CarriesTheRulesInBothLanguages_InsideTheCard) {
-    // Clear of the card's frame: its sides are wide wooden or paper rims, its top and bottom thin.
-    constexpr float kSide = 30, kTopAndBottom = 10;
+    // Clear of the card's frame: its sides are wide wooden or paper rims, its top and bottom a line (the text's
+    // box holds the font's full line height, more than its letters need).
+    constexpr float kSide = 30, kTopAndBottom = 6;
     int checked = 0;
     for (const char* language : {"en", "vi"}) {
         ferry::Device::setLanguageOverride(language);
