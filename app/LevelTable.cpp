@@ -18,6 +18,7 @@
 #include "puzzles/frogs_jugs/Game27.h"
 #include "puzzles/frogs_jugs/Game5.h"
 #include "puzzles/frogs_jugs/Game6.h"
+#include "puzzles/lines/Game42.h"
 
 // Index, chapter picture, and the puzzle class each row will build (named by class number, not index).
 const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
@@ -59,7 +60,7 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame30.png", notBuiltYet},            // 35: Game30
     {"selectChapter/frame35.png", notBuiltYet},            // 36: Game35
     {"selectChapter/frame41.png", notBuiltYet},            // 37: Game41
-    {"selectChapter/frame42.png", notBuiltYet},            // 38: Game42
+    {"selectChapter/frame42.png", sceneOf<Game42>},        // 38: Game42
     {"selectChapter/framecomingsoon.png", nullptr},        // 39: more games
     {"selectChapter/framecomingsoon.png", nullptr},        // 40: more games
     {"selectChapter/framecomingsoon.png", nullptr},        // 41: more games
