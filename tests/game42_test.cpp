@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/ActionInterval.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Device.h"
 #include "engine/text/Label.h"
@@ -476,7 +475,8 @@ TEST(Game42Program, PlayAnswer_ChangesStageTwice_AndEndsWithTheReplaysWin) {
 
 TEST(Game42Program, ResetInTheSecondStage_RestartsAtStage1) {
     testsupport::ProgramRun r =
-        testsupport::runProgram("--level 38", "wait 1\n" + tapsOf(Game42::kWorkedAnswer[0]) + "wait 1\npress BT_Reset\nwait 1\n");
+        testsupport::runProgram("--level 38", "wait 1\n" + tapsOf(Game42::kWorkedAnswer[0]) + "wait 1\n"
+                                              "press BT_Reset\nwait 1\n");
     ASSERT_EQ(r.status, 0) << r.out;
     const size_t second = r.out.find("stage number=2 remove=10 leave=3");
     ASSERT_NE(second, std::string::npos) << r.out;

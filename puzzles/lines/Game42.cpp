@@ -139,7 +139,8 @@ void Game42::checkWin() {
             // No touch until the next goal is up.
             m_finished = true;
             refreshSquares();
-            runAction(ferry::Sequence::create(ferry::DelayTime::create(kNextStageSeconds), ferry::CallFunc::create([this] {
+            runAction(ferry::Sequence::create(ferry::DelayTime::create(kNextStageSeconds),
+                                              ferry::CallFunc::create([this] {
                                                   if (m_board.nextStage()) createMap();
                                               })));
             return;
@@ -298,11 +299,13 @@ void Game42::refreshSquares() {
     for (const auto& stick : m_sticks) {
         stick->stopAllActions();
         if (stick->isVisible()) {
-            stick->runAction(ferry::Sequence::create(ferry::FadeOut::create(kBlinkSeconds), ferry::FadeIn::create(kBlinkSeconds)));
+            stick->runAction(
+                ferry::Sequence::create(ferry::FadeOut::create(kBlinkSeconds), ferry::FadeIn::create(kBlinkSeconds)));
         } else {
             stick->setOpacity(0);
             stick->setVisible(true);
-            stick->runAction(ferry::Sequence::create(ferry::DelayTime::create(kBlinkSeconds), ferry::FadeIn::create(kBlinkSeconds)));
+            stick->runAction(
+                ferry::Sequence::create(ferry::DelayTime::create(kBlinkSeconds), ferry::FadeIn::create(kBlinkSeconds)));
         }
     }
 }
@@ -311,8 +314,9 @@ void Game42::wobble(StickSet sticks) {
     for (const auto& stick : m_sticks) {
         if (!(sticks & StickBoard::stick(stick->getTag()))) continue;
         const float at = stick->getRotation();
-        stick->runAction(ferry::RepeatForever::create(ferry::Sequence::create(
-            ferry::RotateTo::create(kWobbleSeconds, at + kWobbleDegrees), ferry::RotateTo::create(kWobbleSeconds, at - kWobbleDegrees))));
+        stick->runAction(ferry::RepeatForever::create(
+            ferry::Sequence::create(ferry::RotateTo::create(kWobbleSeconds, at + kWobbleDegrees),
+                                    ferry::RotateTo::create(kWobbleSeconds, at - kWobbleDegrees))));
     }
 }
 
