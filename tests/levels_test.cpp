@@ -140,8 +140,12 @@ TEST_F(EveryLevel, HelpCard_CarriesTheRulesInBothLanguages_InsideTheCard) {
             auto* card = dynamic_cast<ferry::Sprite*>(puzzle->getHelpPicture());
             ASSERT_NE(card, nullptr) << "no help card";
             if (ferry::Label* text = HelpCard::textOf(card)) {
-                EXPECT_EQ(text->getString(), Common::getInstance()->getStringforKey(puzzle->getIDAnswer()));
-                EXPECT_FALSE(text->getString().empty()) << "no text for " << puzzle->getIDAnswer();
+                // The level's own text (a level may fill in numbers where it says "##1##"), never the bare key.
+                const std::string rules = Common::getInstance()->getStringforKey(puzzle->getIDAnswer());
+                EXPECT_FALSE(rules.empty()) << "no text for " << puzzle->getIDAnswer();
+                if (rules.find("##") == std::string::npos) EXPECT_EQ(text->getString(), rules);
+                EXPECT_EQ(text->getString().find("##"), std::string::npos) << text->getString();
+                EXPECT_NE(text->getString(), puzzle->getIDAnswer());
                 const ferry::Size& cardSize = card->getContentSize();
                 const ferry::Size& textSize = text->getContentSize();
                 EXPECT_LE(textSize.width, cardSize.width - 2 * kSide);
