@@ -13,6 +13,7 @@
 #include "puzzles/classic/Game3.h"
 #include "puzzles/frogs_jugs/Game27.h"
 #include "puzzles/frogs_jugs/Game6.h"
+#include "puzzles/lines/Game41.h"
 
 // Index, chapter picture, and the puzzle class each row will build (named by class number, not index).
 const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
@@ -53,7 +54,7 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame34.png", sceneOf<Game34>},        // 34: Game34
     {"selectChapter/frame30.png", notBuiltYet},            // 35: Game30
     {"selectChapter/frame35.png", notBuiltYet},            // 36: Game35
-    {"selectChapter/frame41.png", notBuiltYet},            // 37: Game41
+    {"selectChapter/frame41.png", sceneOf<Game41>},        // 37: Game41
     {"selectChapter/frame42.png", notBuiltYet},            // 38: Game42
     {"selectChapter/framecomingsoon.png", nullptr},        // 39: more games
     {"selectChapter/framecomingsoon.png", nullptr},        // 40: more games
