@@ -21,6 +21,7 @@
 #include "puzzles/frogs_jugs/Game27.h"
 #include "puzzles/frogs_jugs/Game5.h"
 #include "puzzles/frogs_jugs/Game6.h"
+#include "puzzles/lines/Game41.h"
 #include "puzzles/lines/Game42.h"
 #include "puzzles/walks/Game37.h"
 #include "puzzles/walks/Game38.h"
@@ -64,7 +65,7 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame34.png", sceneOf<Game34>},        // 34: Game34
     {"selectChapter/frame30.png", sceneOf<Game30>},        // 35: Game30
     {"selectChapter/frame35.png", notBuiltYet},            // 36: Game35
-    {"selectChapter/frame41.png", notBuiltYet},            // 37: Game41
+    {"selectChapter/frame41.png", sceneOf<Game41>},        // 37: Game41
     {"selectChapter/frame42.png", sceneOf<Game42>},        // 38: Game42
     {"selectChapter/framecomingsoon.png", nullptr},        // 39: more games
     {"selectChapter/framecomingsoon.png", nullptr},        // 40: more games

@@ -1775,36 +1775,33 @@ def one_stroke():
     def draw(doc):
         p = Pen(doc)
         o = [board_scene(doc), tray(doc, 52, 60, 203, 172, 'paper', 18, inner_mat=None)]
-        cx, cy, s = 153.5, 146, 35
-        pts = {}
-        for i in range(-2, 3):
-            for j in range(-2, 3):
-                if abs(i) + abs(j) <= 2:
-                    pts[(i, j)] = (cx + i * s * 1.15, cy + j * s)
-        edges = []
-        for (i, j) in pts:
-            for di, dj in ((1, 0), (0, 1), (1, 1), (1, -1)):
-                if (i + di, j + dj) in pts and (di == 0 or dj == 0 or (i + j) % 2 == 0):
-                    edges.append(((i, j), (i + di, j + dj)))
-        reds = {((-1, 0), (0, 0)), ((0, 0), (1, 0)), ((0, -1), (0, 0))}
-        arrows = {((-2, 0), (-1, 0)), ((0, 1), (0, 2)), ((1, 0), (2, 0))}   # one-way lines
-        for a, b in edges:
+        # The level's figure: the 5 x 5 mask, rows from the bottom, and its 32 lines (a, b, walks, one way).
+        mask = [1, 0, 1, 0, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 1, 0, 1, 0, 1]
+        cx, cy, sx, sy = 153.5, 146, 40, 31
+        pts = [(cx + (c % 5 - 2) * sx, cy - (c // 5 - 2) * sy) for c in range(25) if mask[c]]
+        lines = [(0, 1, 2, 0), (1, 2, 2, 0), (1, 4, 2, 0), (0, 3, 1, 0), (0, 6, 1, 0), (2, 5, 1, 0), (2, 10, 1, 0),
+                 (14, 15, 2, 0), (15, 16, 2, 0), (15, 12, 2, 0), (14, 6, 1, 0), (14, 11, 1, 0), (16, 13, 1, 0),
+                 (16, 10, 1, 0), (3, 4, 2, 0), (4, 5, 2, 0), (11, 12, 2, 0), (12, 13, 2, 0), (3, 7, 1, 0),
+                 (7, 11, 1, 0), (5, 9, 1, 0), (9, 13, 1, 0), (7, 6, 1, 1), (9, 10, 1, 1), (7, 8, 1, 0), (8, 9, 1, 0),
+                 (3, 8, 2, 0), (5, 8, 2, 0), (12, 8, 2, 0), (8, 4, 2, 1), (8, 11, 2, 1), (8, 13, 2, 1)]
+        for a, b, walks, one_way in lines:
             (x0, y0), (x1, y1) = pts[a], pts[b]
-            col = MAT['red'][0] if (a, b) in reds else MAT['blue'][0]
+            col = MAT['red'][0] if walks == 2 else MAT['blue'][0]
             o.append(p.line(f'M{f(x0)},{f(y0)} L{f(x1)},{f(y1)}', col, 5))
-            if (a, b) in arrows:
+            if one_way:
                 mx, my = (x0 + x1) / 2, (y0 + y1) / 2
                 ang = math.atan2(y1 - y0, x1 - x0)
                 tri = [(mx + 8 * math.cos(ang), my + 8 * math.sin(ang)),
                        (mx + 8 * math.cos(ang + 2.4), my + 8 * math.sin(ang + 2.4)),
                        (mx + 8 * math.cos(ang - 2.4), my + 8 * math.sin(ang - 2.4))]
-                o.append(p.flat(poly(tri), col, col, sw=2))
-        for (x, y) in pts.values():
+                o.append(p.flat(poly(tri), MAT['gold'][0], MAT['gold'][2], sw=2))
+        for (x, y) in pts:
             o.append(p.flat(circle(x, y, 7), MAT['paper'][0], INK))
-        x, y = pts[(-2, 0)]
+        x, y = pts[10]
         o.append(place(doc, person, x, y + 6, 38, cloth='red', hair='short', child=True))
         return ''.join(o)
-    return thumbnail('Level thumbnail: points joined by red and blue lines and arrows, walked in one stroke', draw)
+    return thumbnail('Level thumbnail: seventeen points joined by red and blue lines and arrows, walked in one stroke',
+                     draw)
 
 
 @picture('selectChapter/frame42')
