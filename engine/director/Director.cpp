@@ -12,6 +12,7 @@
 #include "engine/director/TransitionFade.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/Renderer.h"
 #include "engine/scene/Scene.h"
 
@@ -144,6 +145,8 @@ void Director::stepFrame() {
     }
     for (auto& hook : m_frameHooks) hook();
     ReleasePool::getInstance()->drain();
+    // Every flush of this frame becomes one write, done off this thread.
+    UserDefault::getInstance()->commitPendingFlush();
 }
 
 void Director::drawScene(Scene* scene) {

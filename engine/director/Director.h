@@ -2,8 +2,9 @@
 //
 // Time advances only in fixed frames of 1/60 s on one integer microsecond clock (frame n is at
 // round(n * 1e6 / 60) us). A frame applies a pending scene change, steps actions, then timers and per-frame
-// updates, then delivers network answers, then drains the release pool. Only the desktop loop reads the wall
-// clock, to decide how many frames to run; the same inputs give the same run in a window or headless.
+// updates, then delivers network answers, then drains the release pool, then hands the settings flushed in
+// the frame to their writer thread. Only the desktop loop reads the wall clock, to decide how many frames to
+// run; the same inputs give the same run in a window or headless.
 #pragma once
 
 #include <functional>

@@ -505,6 +505,8 @@ int Runner::run() {
         status = 1;
     }
     (void)d;
+    // Settings are written off the main thread; what was flushed reaches the disk before the program ends.
+    UserDefault::getInstance()->waitForWrites();
     HttpClient::getInstance()->shutdown();
     Director::reset();
     releaseEngineCaches();
