@@ -158,7 +158,6 @@ void Director::drawFrame() {
     if (!b) return;
     if (!m_captures.empty()) b->requestFrame();
     if (!b->wantsFrame()) return;
-    b->beginFrame(Color4B(0, 0, 0, 255));
     if (m_transition) {
         float duration = std::max(0.001f, m_transition->getTransitionDuration());
         float p = std::clamp(float(m_nowUs - m_transitionStartUs) / (duration * 1e6f), 0.0f, 1.0f);
@@ -170,8 +169,16 @@ void Director::drawFrame() {
     } else {
         drawScene(m_running);
     }
+    // A still screen: the same triangles as last time would give the same picture, which is still shown.
+    if (m_captures.empty() && m_renderer->sameAsLastFrame() && b->keepsLastFrame()) {
+        m_renderer->discard();
+        ++m_framesKept;
+        return;
+    }
+    b->beginFrame(Color4B(0, 0, 0, 255));
     m_renderer->flush(*b);
     b->endFrame();
+    ++m_framesDrawn;
     if (!m_captures.empty()) {
         std::vector<Capture> captures;
         captures.swap(m_captures);

@@ -465,7 +465,9 @@ int Runner::loopWindow() {
             firstShown = true;
             if (endsAtThisFrame()) d->end();
         } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // Nothing due: sleep until the next frame is (a still screen draws nothing, so nothing else paces).
+            uint64_t next = start + uint64_t(double(frames + 1) * kFrame * 1e6), now = b->wallMicros();
+            std::this_thread::sleep_for(std::chrono::microseconds(next > now ? std::min<uint64_t>(next - now, 16000) : 0));
         }
     }
     return m_failed ? 1 : 0;
