@@ -1,6 +1,7 @@
-// Settings flush: one write and the atomic flush that makes it durable (temp file, fsync, rename), on a store
-// the size a seasoned player's is (progress, a best score per level, coins, flags, server addresses), in a
-// folder on the same disk as the build.
+// Settings flush, on a store the size a seasoned player's is (progress, a best score per level, coins, flags,
+// server addresses), in a folder on the same disk as the build: what the frame pays (the writes and flushes a
+// win or a purchase makes, then the frame's end, which hands them to the writer thread) and, apart, how long
+// the writer takes to make them durable (temp file, fsync, rename, folder fsync, then the backup).
 #include <benchmark/benchmark.h>
 
 #include <sys/vfs.h>
@@ -11,10 +12,13 @@
 #include "bench/BenchGame.h"
 #include "bench/BenchReport.h"
 #include "bench/Benchmarks.h"
+#include "engine/director/Director.h"
 #include "engine/platform/UserDefault.h"
 
 namespace bench {
 namespace {
+
+constexpr double kFrameTargetMs = 1.0;  // far below a frame's 16.7 ms: no frame waits on the disk
 
 std::string filesystemOf(const std::string& path) {
     struct statfs fs {};
@@ -44,24 +48,38 @@ void settingsFlush(benchmark::State& state) {
         state.SkipWithError("flush failed");
         return;
     }
-    std::vector<double> ms;
+    store->waitForWrites();
+    ferry::Director* d = ferry::Director::getInstance();
+    std::vector<double> ms, disk;
     int i = 0;
     for (auto _ : state) {
+        // A win: the score, the next level and the coins, each flushed as the game does, in one frame.
         Clock::time_point t0 = Clock::now();
         store->setIntegerForKey("gcoins", ++i);
         bool ok = store->flush();
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        store->setIntegerForKey("bestscore_1", 100 + i);
+        ok = store->flush() && ok;
+        store->setIntegerForKey("gamelevel", 38);
+        ok = store->flush() && ok;
+        d->stepFrame();
+        Clock::time_point t1 = Clock::now();
+        ok = store->waitForWrites() && ok;
+        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        disk.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t1).count());
         if (!ok) {
             BenchReport::get().fault("a settings flush failed");
             state.SkipWithError("flush failed");
             break;
         }
     }
-    double p50 = percentile(ms, 50), p95 = percentile(ms, 95);
-    state.counters["p50_ms"] = p50;
-    state.counters["p95_ms"] = p95;
-    BenchReport::get().info("settings write-and-flush p50 / p95",
-                            fmt("%.3f / %.3f ms (%s, 43 keys)", p50, p95, filesystemOf(store->getFilePath()).c_str()));
+    double p50 = percentile(ms, 50), worst = percentile(ms, 100);
+    state.counters["frame_p50_ms"] = p50;
+    state.counters["frame_max_ms"] = worst;
+    BenchReport::get().atMost("frame step with a win's three settings flushes, p50 / longest",
+                              fmt("%.3f / %.3f ms", p50, worst), worst, kFrameTargetMs, fmt("< %.0f ms", kFrameTargetMs));
+    BenchReport::get().info("settings write off the main thread (main file and backup) p50 / p95",
+                            fmt("%.3f / %.3f ms (%s, 43 keys)", percentile(disk, 50), percentile(disk, 95),
+                                filesystemOf(store->getFilePath()).c_str()));
     BenchGame::fresh();
 }
 

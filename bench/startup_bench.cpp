@@ -5,7 +5,10 @@
 // is left after the splash's own game time: the cost of starting, loading and drawing.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +21,7 @@
 namespace bench {
 namespace {
 
-constexpr double kHeadlessTargetMs = 50;
+constexpr double kHeadlessTargetMs = 30;
 constexpr double kWindowTargetMs = 250;
 constexpr double kChildTimeout = 30;
 
@@ -129,9 +132,74 @@ void windowStartup(benchmark::State& state, bool menu) {
     BenchReport::get().atMost(what, value, judged, kWindowTargetMs, target);
 }
 
+// CPU of a still screen in a window (SDL's software renderer, on the private Xvfb): the program run twice by
+// a script that waits a shorter and a longer time on the same screen, the difference of the two runs' CPU
+// (user + system, from the kernel's accounting of reaped children) over the difference of their waits.
+// Start-up and the splash cancel out.
+constexpr double kStillCpuTarget = 5;  // % of one core
+
+double childrenCpuSeconds() {
+    struct rusage ru {};
+    getrusage(RUSAGE_CHILDREN, &ru);
+    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
+bool runStill(const std::string& opening, double waitSeconds, double& cpu, std::string& error) {
+    std::string script = BenchGame::scratchDir() + "/still.txt";
+    {
+        std::ofstream f(script);
+        f << opening << fmt("wait %.1f\nquit\n", waitSeconds);
+    }
+    std::vector<std::string> argv = {BRINMOOR_BINARY, "--data-dir", BenchGame::scratchDir() + "/still", "--script", script};
+    EnvOverrides env = {{"SDL_AUDIODRIVER", "dummy"}, {"DISPLAY", g_xserver->display()}, {"SDL_VIDEODRIVER", "x11"},
+                        {"SDL_RENDER_DRIVER", "software"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+    double before = childrenCpuSeconds();
+    ChildRun run = runChild(argv, env, "no marker", kChildTimeout + waitSeconds);
+    cpu = childrenCpuSeconds() - before;
+    if (!run.started || run.timedOut || run.status != 0) {
+        error = run.timedOut ? "timed out" : fmt("exit status %d: %.200s", run.status, run.output.c_str());
+        return false;
+    }
+    return true;
+}
+
+void stillCpu(benchmark::State& state, const std::string& label, const std::string& opening, bool shortRun) {
+    const std::string what = "CPU of a still " + label + " in a window";
+    const std::string target = fmt("< %.0f %% of a core", kStillCpuTarget);
+    std::string error;
+    if (!haveXServer(error)) {
+        BenchReport::get().notMeasured(what, target, error);
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const double shorter = shortRun ? 1 : 2, longer = shortRun ? 2 : 8;
+    std::vector<double> percents;
+    for (auto _ : state) {
+        double a = 0, b = 0;
+        if (!runStill(opening, shorter, a, error) || !runStill(opening, longer, b, error)) {
+            BenchReport::get().notMeasured(what, target, error);
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        double percent = std::max(0.0, (b - a) / (longer - shorter) * 100);
+        percents.push_back(percent);
+        state.SetIterationTime(longer + shorter);
+    }
+    double p = percentile(percents, 50);
+    state.counters["cpu_percent"] = p;
+    BenchReport::get().atMost(what, fmt("%.1f %% of a core", p), p, kStillCpuTarget, target);
+}
+
 }  // namespace
 
 void registerStartupBenchmarks(bool shortRun) {
+    // The menu after the splash, and level 2 three seconds after it opened, as a player who reads it sees them.
+    benchmark::RegisterBenchmark("StillScreen/MenuCpu", [shortRun](benchmark::State& s) {
+        stillCpu(s, "menu", "wait 4\n", shortRun);
+    })->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+    benchmark::RegisterBenchmark("StillScreen/LevelCpu", [shortRun](benchmark::State& s) {
+        stillCpu(s, "level", "level 2\nwait 3\n", shortRun);
+    })->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark("Startup/HeadlessFirstMenuFrame", headlessMenu)
         ->Iterations(shortRun ? 1 : 10)
         ->UseManualTime()

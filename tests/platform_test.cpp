@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -283,6 +284,9 @@ protected:
         TempDirTest::TearDown();
     }
     fs::path settingsFile() const { return dir / "settings.json"; }
+    fs::path backupFile() const { return dir / "settings.json.bak"; }
+    // A flush as the game makes it, then the end of the frame and the wait for the writer thread.
+    bool save() { return store->flush() && store->waitForWrites(); }
     std::vector<fs::path> corruptCopies() const {
         std::vector<fs::path> copies;
         for (const auto& entry : fs::directory_iterator(dir)) {
@@ -306,7 +310,7 @@ TEST_F(UserDefaultTest, EveryTypeSurvivesAFlushAndReload) {
     store->setFloatForKey("tiny", 1e-30f);
     store->setFloatForKey("inf", INFINITY);
     store->setFloatForKey("nan", NAN);
-    ASSERT_TRUE(store->flush());
+    ASSERT_TRUE(save());
 
     store->reload();
     EXPECT_EQ(store->getIntegerForKey("max"), INT_MAX);
@@ -349,7 +353,7 @@ TEST_F(UserDefaultTest, MembersNoGetterReadsAreWrittenBackUnchanged) {
     EXPECT_EQ(store->getStringForKey("nothing", "d"), "d");
     EXPECT_EQ(store->getIntegerForKey("n"), 4);
     store->setIntegerForKey("n", 5);
-    ASSERT_TRUE(store->flush());
+    ASSERT_TRUE(save());
 
     UserDefault::Values values;
     ASSERT_TRUE(UserDefault::parseSettings(readFile(settingsFile()), values));
@@ -374,7 +378,7 @@ TEST_F(UserDefaultTest, ReadingNeverWrites) {
 
 TEST_F(UserDefaultTest, CrashMidWriteLeavesTheLastGoodFile) {
     store->setIntegerForKey("NumberGcoins", 25);
-    ASSERT_TRUE(store->flush());
+    ASSERT_TRUE(save());
     // What a crash between creating the temporary and the rename leaves behind.
     writeFile(dir / "settings.json.tmp-Ab12Cd", "{\"NumberGcoins\": 9");
 
@@ -386,7 +390,7 @@ TEST_F(UserDefaultTest, CrashMidWriteLeavesTheLastGoodFile) {
     bool flushed;
     {
         FileSizeLimit diskFull(static_cast<rlim_t>(fs::file_size(settingsFile())) + 16);
-        flushed = store->flush();
+        flushed = save();
     }
     EXPECT_FALSE(flushed);
     store->reload();
@@ -395,8 +399,8 @@ TEST_F(UserDefaultTest, CrashMidWriteLeavesTheLastGoodFile) {
 
     // The next good flush also clears the leftover temporary.
     store->setIntegerForKey("NumberGcoins", 26);
-    ASSERT_TRUE(store->flush());
-    EXPECT_EQ(namesIn(dir), std::vector<std::string>{"settings.json"});
+    ASSERT_TRUE(save());
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"settings.json", "settings.json.bak"}));
 }
 
 TEST_F(UserDefaultTest, CorruptFileIsKeptAsideAndTheStoreStartsOnDefaults) {
@@ -411,6 +415,7 @@ TEST_F(UserDefaultTest, CorruptFileIsKeptAsideAndTheStoreStartsOnDefaults) {
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
+        fs::remove(backupFile());  // with no backup to fall back on
         writeFile(settingsFile(), cases[i]);
         store->reload();
         EXPECT_EQ(store->getIntegerForKey("gamelevel", 1), 1);
@@ -428,7 +433,7 @@ TEST_F(UserDefaultTest, CorruptFileIsKeptAsideAndTheStoreStartsOnDefaults) {
         EXPECT_TRUE(found);
 
         store->setIntegerForKey("gamelevel", 2);
-        ASSERT_TRUE(store->flush());
+        ASSERT_TRUE(save());
         store->reload();
         EXPECT_EQ(store->getIntegerForKey("gamelevel", 1), 2);
         EXPECT_EQ(corruptCopies().size(), i + 1);
@@ -440,16 +445,75 @@ TEST_F(UserDefaultTest, UnreadableFileIsMovedAsideNotOverwritten) {
     fs::create_directories(settingsFile() / "inside");
     EXPECT_EQ(store->getIntegerForKey("gamelevel", 1), 1);
     store->setIntegerForKey("gamelevel", 3);
-    ASSERT_TRUE(store->flush());
+    ASSERT_TRUE(save());
     ASSERT_EQ(corruptCopies().size(), 1u);
     EXPECT_TRUE(fs::is_directory(corruptCopies()[0] / "inside"));
 
     fs::remove(settingsFile());
     ASSERT_EQ(::mkfifo(settingsFile().c_str(), 0600), 0);
     store->reload();
-    EXPECT_EQ(store->getIntegerForKey("gamelevel", 1), 1);
+    EXPECT_EQ(store->getIntegerForKey("gamelevel", 1), 3);  // from the backup of the last write
     EXPECT_EQ(corruptCopies().size(), 2u);
     EXPECT_FALSE(fs::exists(settingsFile()));
+}
+
+TEST_F(UserDefaultTest, DamagedFileStartsFromTheBackupAndNeverMintsCoins) {
+    store->setIntegerForKey("NumberGcoins", 300);
+    store->setIntegerForKey("gamelevel", 7);
+    ASSERT_TRUE(save());
+    const std::string good = readFile(settingsFile());
+    ASSERT_EQ(readFile(backupFile()), good);
+
+    const std::pair<const char*, std::function<void()>> damages[] = {
+        {"truncated", [&] { writeFile(settingsFile(), good.substr(0, good.size() / 2)); }},
+        {"emptied", [&] { writeFile(settingsFile(), ""); }},
+        {"garbage", [&] { writeFile(settingsFile(), std::string("\0\xff\xfe junk", 8)); }},
+        {"a folder", [&] { fs::remove(settingsFile()); fs::create_directories(settingsFile() / "x"); }},
+        {"removed", [&] { fs::remove(settingsFile()); }},
+    };
+    size_t keptAside = 0;
+    for (const auto& [what, damage] : damages) {
+        SCOPED_TRACE(what);
+        damage();
+        store->reload();
+        EXPECT_EQ(store->getIntegerForKey("NumberGcoins", 10), 300);
+        EXPECT_EQ(store->getIntegerForKey("gamelevel", 1), 7);
+        if (std::string(what) != "removed") ++keptAside;
+        EXPECT_EQ(corruptCopies().size(), keptAside);
+        // The next write puts both files back.
+        ASSERT_TRUE(save());
+        EXPECT_EQ(readFile(settingsFile()), good);
+        EXPECT_EQ(readFile(backupFile()), good);
+    }
+
+    // Both damaged: defaults, and both bad files are kept.
+    writeFile(settingsFile(), "{\"NumberGcoins\": 3");
+    writeFile(backupFile(), "{\"NumberGcoins\": 3");
+    store->reload();
+    EXPECT_EQ(store->getIntegerForKey("NumberGcoins", 10), 10);
+    EXPECT_EQ(corruptCopies().size(), keptAside + 1);
+    EXPECT_FALSE(fs::exists(backupFile()));
+    bool backupKept = false;
+    for (const auto& entry : fs::directory_iterator(dir))
+        backupKept = backupKept || entry.path().filename().string().rfind("settings.json.bak.corrupt-", 0) == 0;
+    EXPECT_TRUE(backupKept);
+}
+
+TEST_F(UserDefaultTest, FlushesOfOneFrameBecomeOneWriteOffTheMainThread) {
+    store->setIntegerForKey("NumberGcoins", 1);
+    ASSERT_TRUE(save());
+    // Flushes only mark the store; nothing reaches the disk until the frame hands them over.
+    for (int coins = 2; coins <= 5; ++coins) {
+        store->setIntegerForKey("NumberGcoins", coins);
+        ASSERT_TRUE(store->flush());
+    }
+    UserDefault::Values onDisk;
+    ASSERT_TRUE(UserDefault::parseSettings(readFile(settingsFile()), onDisk));
+    EXPECT_EQ(onDisk.at("NumberGcoins"), UserDefault::Value(1));
+    store->commitPendingFlush();
+    ASSERT_TRUE(store->waitForWrites());
+    ASSERT_TRUE(UserDefault::parseSettings(readFile(settingsFile()), onDisk));
+    EXPECT_EQ(onDisk.at("NumberGcoins"), UserDefault::Value(5));
 }
 
 TEST_F(UserDefaultTest, WriteObserverHearsEverySetAsText) {

@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 #include <zlib.h>
 
 #include "engine/backend/Backend.h"
+#include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -538,4 +540,42 @@ TEST_F(RenderTest, Capture_WritesAPngOfTheFrameSizeWithDesignYUp) {
     EXPECT_EQ(logLinesOf([] { Director::getInstance()->drawFrame(); }), 1);
     EXPECT_EQ(calls, 2);
     EXPECT_FALSE(ok);
+}
+
+// A window keeps showing its last frame: a frame whose triangles are the same as the last one drawn is not
+// drawn again, while anything that moves, or a capture, draws.
+namespace {
+class StillWindowBackend : public HeadlessBackend {
+public:
+    bool wantsFrame() const override { return true; }
+    bool keepsLastFrame() override { return !m_captureNext; }
+    void beginFrame(const Color4B& clear) override {
+        ++framesBegun;
+        HeadlessBackend::beginFrame(clear);
+    }
+    int framesBegun = 0;
+};
+}  // namespace
+
+TEST_F(RenderTest, StillScreen_IsNotDrawnAgain_UntilSomethingMovesOrACaptureAsks) {
+    auto owned = std::make_unique<StillWindowBackend>();
+    ASSERT_TRUE(owned->init(BackendConfig{}));
+    StillWindowBackend* b = owned.get();
+    setBackend(std::move(owned));
+    DrawNode* dot = DrawNode::create();
+    dot->drawSolidRect(Vec2(0, 0), Vec2(40, 40), Color4F(1, 0, 0, 1));
+    scene->addChild(dot);
+    Director* d = Director::getInstance();
+    for (int i = 0; i < 3; ++i) {
+        step();
+        d->drawFrame();
+    }
+    EXPECT_EQ(b->framesBegun, 1);
+    dot->setPosition(10, 0);
+    step();
+    d->drawFrame();
+    EXPECT_EQ(b->framesBegun, 2);
+    Image img = capture();
+    EXPECT_EQ(b->framesBegun, 3);
+    EXPECT_EQ(pixel(img, 15, 5), Color4B(255, 0, 0, 255));
 }

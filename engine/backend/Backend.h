@@ -105,6 +105,9 @@ public:
     virtual TextureId loadTextureFile(const std::string& path, int& width, int& height);
     virtual void destroyTexture(TextureId id) = 0;
     virtual bool wantsFrame() const = 0;   // headless draws only when a capture is pending
+    // True when a frame identical to the last one need not be drawn at all: the output still shows the last
+    // frame (nothing covered, resized or lost it, no picture finished loading, no capture is pending).
+    virtual bool keepsLastFrame() { return false; }
     virtual void beginFrame(const Color4B& clear) = 0;
     virtual void drawTriangles(TextureId texture, const Vertex* vertices, int count) = 0;  // count % 3 == 0
     virtual void setClip(const Rect* designRect) = 0;   // nullptr lifts the clip

@@ -12,6 +12,7 @@
 #include "engine/director/TransitionFade.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/HttpClient.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/Renderer.h"
 #include "engine/scene/Scene.h"
 
@@ -144,6 +145,8 @@ void Director::stepFrame() {
     }
     for (auto& hook : m_frameHooks) hook();
     ReleasePool::getInstance()->drain();
+    // Every flush of this frame becomes one write, done off this thread.
+    UserDefault::getInstance()->commitPendingFlush();
 }
 
 void Director::drawScene(Scene* scene) {
@@ -155,7 +158,6 @@ void Director::drawFrame() {
     if (!b) return;
     if (!m_captures.empty()) b->requestFrame();
     if (!b->wantsFrame()) return;
-    b->beginFrame(Color4B(0, 0, 0, 255));
     if (m_transition) {
         float duration = std::max(0.001f, m_transition->getTransitionDuration());
         float p = std::clamp(float(m_nowUs - m_transitionStartUs) / (duration * 1e6f), 0.0f, 1.0f);
@@ -168,8 +170,16 @@ void Director::drawFrame() {
         drawScene(m_running);
         if (m_overlay) m_overlay(*m_renderer);
     }
+    // A still screen: the same triangles as last time would give the same picture, which is still shown.
+    if (m_captures.empty() && m_renderer->sameAsLastFrame() && b->keepsLastFrame()) {
+        m_renderer->discard();
+        ++m_framesKept;
+        return;
+    }
+    b->beginFrame(Color4B(0, 0, 0, 255));
     m_renderer->flush(*b);
     b->endFrame();
+    ++m_framesDrawn;
     if (!m_captures.empty()) {
         std::vector<Capture> captures;
         captures.swap(m_captures);

@@ -2,8 +2,9 @@
 //
 // Time advances only in fixed frames of 1/60 s on one integer microsecond clock (frame n is at
 // round(n * 1e6 / 60) us). A frame applies a pending scene change, steps actions, then timers and per-frame
-// updates, then delivers network answers, then drains the release pool. Only the desktop loop reads the wall
-// clock, to decide how many frames to run; the same inputs give the same run in a window or headless.
+// updates, then delivers network answers, then drains the release pool, then hands the settings flushed in
+// the frame to their writer thread. Only the desktop loop reads the wall clock, to decide how many frames to
+// run; the same inputs give the same run in a window or headless.
 #pragma once
 
 #include <functional>
@@ -48,7 +49,10 @@ public:
     bool isInTransition() const { return m_transition != nullptr; }
 
     void stepFrame();                         // one fixed frame
-    void drawFrame();                         // renders into the backend when it wants a frame
+    // Renders into the backend when it wants a frame, unless the picture would be the one already shown.
+    void drawFrame();
+    uint64_t getFramesDrawn() const { return m_framesDrawn; }
+    uint64_t getFramesKept() const { return m_framesKept; }   // skipped: nothing on screen would change
     uint64_t getFrameCount() const { return m_frame; }
     int64_t getNowMicros() const { return m_nowUs; }
     double getGameSeconds() const { return double(m_nowUs) / 1e6; }
@@ -93,6 +97,7 @@ private:
     TransitionFade* m_transition = nullptr;
     int64_t m_transitionStartUs = 0;
     uint64_t m_frame = 0;
+    uint64_t m_framesDrawn = 0, m_framesKept = 0;
     int64_t m_nowUs = 0;
     bool m_animationStopped = false;
     bool m_ending = false;

@@ -319,12 +319,20 @@ HttpClient* HttpClient::getInstance() {
 }
 
 HttpClient::HttpClient()
-    : m_connectMs(secondsToMs(kDefaultConnectSeconds)), m_totalMs(secondsToMs(kDefaultTotalSeconds)) {
-    // Once per process, before any thread exists. No matching curl_global_cleanup(): it would run during
-    // static destruction, after which other code in the process could still touch curl or its TLS library.
-    CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
-    m_curlReady = rc == CURLE_OK;
-    if (!m_curlReady) log("http: curl failed to start (%s); every request will fail", curl_easy_strerror(rc));
+    : m_connectMs(secondsToMs(kDefaultConnectSeconds)), m_totalMs(secondsToMs(kDefaultTotalSeconds)) {}
+
+bool HttpClient::ensureCurl() {
+    // At the first request, not at start-up: loading libcurl and its TLS library costs more than the rest of
+    // the program's start. Once per process, on the main thread, before the HTTP worker exists (no other thread
+    // of ours touches curl or TLS). No matching curl_global_cleanup(): it would run during static destruction,
+    // after which other code in the process could still touch curl or its TLS library.
+    if (!m_curlTried) {
+        m_curlTried = true;
+        CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
+        m_curlReady = rc == CURLE_OK;
+        if (!m_curlReady) log("http: curl failed to start (%s); every request will fail", curl_easy_strerror(rc));
+    }
+    return m_curlReady;
 }
 
 HttpClient::~HttpClient() {
@@ -364,7 +372,7 @@ void HttpClient::send(HttpRequest request) {
     m_pending.emplace(id, Pending{std::move(request.url), std::move(request.tag), std::move(request.callback)});
     if (!problem.empty()) {
         failLocally(id, problem);
-    } else if (!m_curlReady) {
+    } else if (!ensureCurl()) {
         failLocally(id, "curl failed to start");
     } else if (!ensureWorker()) {
         failLocally(id, "could not start the HTTP worker");

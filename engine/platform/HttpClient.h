@@ -72,6 +72,8 @@ private:
     std::unordered_map<uint64_t, Pending> m_pending;   // keyed by request id; ids are never reused
     std::vector<Finished> m_localDone;                 // failures decided in send(), delivered next dispatch
     uint64_t m_nextId = 1;
+    bool ensureCurl();                                 // loads and starts libcurl at the first request
+    bool m_curlTried = false;
     bool m_curlReady = false;                          // curl_global_init succeeded
     bool m_dispatching = false;                        // a callback calling dispatchResponses() is ignored
     long m_connectMs;

@@ -18,6 +18,7 @@ namespace ferry {
 namespace {
 
 const char* const kFileName = "settings.json";
+const char* const kBackupSuffix = ".bak";
 // Far beyond any real settings file; a larger one is treated as damaged rather than read into memory.
 constexpr size_t kMaxFileBytes = 16u << 20;
 // Writing a nested value back recurses once per level, so deeper files are refused.
@@ -158,6 +159,8 @@ std::string UserDefault::getFilePath() {
     return dir + kFileName;
 }
 
+std::string UserDefault::getBackupPath() { return getFilePath() + kBackupSuffix; }
+
 void UserDefault::ensureLoaded() {
     std::string path = getFilePath();
     if (m_loaded && path == m_loadedPath) return;
@@ -169,30 +172,67 @@ void UserDefault::ensureLoaded() {
     load(path);
 }
 
+bool UserDefault::readFile(const std::string& path, Values& out, std::string& problem, bool& missing) {
+    out.clear();
+    missing = false;
+    std::string text;
+    int err = 0;
+    if (!FileUtils::readWholeFile(path, text, &err, kMaxFileBytes)) {
+        missing = err == ENOENT || err == ENOTDIR;
+        problem = missing ? "missing" : err == EFBIG ? "file too large" : std::strerror(err);
+        return false;
+    }
+    std::string why;
+    if (parseSettings(text, out, &why)) return true;
+    out.clear();
+    problem = "corrupt: " + why;
+    return false;
+}
+
 void UserDefault::load(const std::string& path) {
     m_values.clear();
     m_loaded = true;
     m_loadedPath = path;
     m_writable = true;
 
-    std::string text;
-    int err = 0;
-    if (!FileUtils::readWholeFile(path, text, &err, kMaxFileBytes)) {
-        if (err == ENOENT || err == ENOTDIR) return;  // first run: nothing stored yet
-        std::string aside = moveAside(path);
-        logOnce("settings-unreadable:" + path, "cannot read settings %s: %s; %s, starting on defaults", path.c_str(),
-                err == EFBIG ? "file too large" : std::strerror(err),
-                aside.empty() ? "it could not be moved aside and will not be overwritten"
-                              : ("kept as " + aside).c_str());
+    std::string problem;
+    bool missing = false;
+    if (readFile(path, m_values, problem, missing)) return;
+
+    // The main file is missing or damaged: the backup holds the last good write.
+    std::string backup = path + kBackupSuffix;
+    Values fromBackup;
+    std::string backupProblem;
+    bool backupMissing = false;
+    bool haveBackup = readFile(backup, fromBackup, backupProblem, backupMissing);
+    std::string backupAside;
+    if (!haveBackup && !backupMissing) {
+        // A damaged backup would be overwritten by the next write; keep it for whoever looks into it.
+        bool writable = m_writable;
+        backupAside = moveAside(backup);
+        m_writable = writable;
+    }
+    if (missing) {
+        if (haveBackup) {
+            m_values = std::move(fromBackup);
+            log("settings %s are missing; starting from the backup %s", path.c_str(), backup.c_str());
+        } else if (!backupMissing) {
+            log("settings %s are missing and the backup %s is unreadable (%s)%s; starting on defaults", path.c_str(),
+                backup.c_str(), backupProblem.c_str(), backupAside.empty() ? "" : (", kept as " + backupAside).c_str());
+        }
+        return;  // neither file: the first run
+    }
+    std::string aside = moveAside(path);
+    std::string kept = aside.empty() ? "it could not be moved aside and will not be overwritten" : "kept as " + aside;
+    if (haveBackup) {
+        m_values = std::move(fromBackup);
+        logOnce("settings-bad:" + path, "settings %s are unreadable (%s); %s, starting from the backup %s", path.c_str(),
+                problem.c_str(), kept.c_str(), backup.c_str());
         return;
     }
-    std::string why;
-    if (parseSettings(text, m_values, &why)) return;
-    m_values.clear();
-    std::string aside = moveAside(path);
-    logOnce("settings-corrupt:" + path, "settings %s are corrupt (%s); %s, starting on defaults", path.c_str(),
-            why.c_str(),
-            aside.empty() ? "it could not be moved aside and will not be overwritten" : ("kept as " + aside).c_str());
+    logOnce("settings-bad:" + path, "settings %s are unreadable (%s); %s; the backup is %s%s, starting on defaults",
+            path.c_str(), problem.c_str(), kept.c_str(), backupMissing ? "missing" : backupProblem.c_str(),
+            backupAside.empty() ? "" : (" (kept as " + backupAside + ")").c_str());
 }
 
 std::string UserDefault::moveAside(const std::string& path) {
@@ -282,11 +322,64 @@ bool UserDefault::flush() {
                 m_loadedPath.c_str());
         return false;
     }
-    // The folder may have been removed since the store was read.
-    FileUtils::createDirectories(m_loadedPath.substr(0, m_loadedPath.rfind('/') + 1));
-    if (!FileUtils::writeFileAtomically(m_loadedPath, serializeSettings(m_values))) return false;
-    FileUtils::removeLeftoverTempFiles(m_loadedPath);
+    m_flushPending = true;
     return true;
+}
+
+void UserDefault::commitPendingFlush() {
+    if (!m_flushPending) return;
+    m_flushPending = false;
+    if (!m_writable) return;
+    WriteJob job{m_loadedPath, m_loadedPath + kBackupSuffix, serializeSettings(m_values), 0};
+    std::lock_guard<std::mutex> lock(m_writeMutex);
+    job.sequence = ++m_handedOver;
+    m_job = std::move(job);
+    m_hasJob = true;
+    if (!m_writer.joinable()) m_writer = std::thread([this] { writerLoop(); });
+    m_writeWake.notify_one();
+}
+
+bool UserDefault::waitForWrites() {
+    commitPendingFlush();
+    std::unique_lock<std::mutex> lock(m_writeMutex);
+    m_writeDone.wait(lock, [this] { return m_finished == m_handedOver; });
+    return m_lastWriteOk;
+}
+
+void UserDefault::writerLoop() {
+    std::unique_lock<std::mutex> lock(m_writeMutex);
+    for (;;) {
+        m_writeWake.wait(lock, [this] { return m_hasJob || m_stopWriter; });
+        if (!m_hasJob) return;  // stopping, and nothing left to write
+        WriteJob job = std::move(m_job);
+        m_hasJob = false;
+        lock.unlock();
+
+        // The folder may have been removed since the store was read.
+        FileUtils::createDirectories(job.path.substr(0, job.path.rfind('/') + 1));
+        bool ok = FileUtils::writeFileAtomically(job.path, job.bytes);
+        if (ok) {
+            FileUtils::removeLeftoverTempFiles(job.path);
+            // The backup follows the main file, so that a damaged main file costs nothing that was saved.
+            if (FileUtils::writeFileAtomically(job.backupPath, job.bytes)) FileUtils::removeLeftoverTempFiles(job.backupPath);
+        }
+
+        lock.lock();
+        m_lastWriteOk = ok;
+        m_finished = job.sequence;  // a newer hand-over that came in meanwhile is written next
+        m_writeDone.notify_all();
+    }
+}
+
+UserDefault::~UserDefault() {
+    // At exit nothing flushed may be lost.
+    waitForWrites();
+    {
+        std::lock_guard<std::mutex> lock(m_writeMutex);
+        m_stopWriter = true;
+        m_writeWake.notify_one();
+    }
+    if (m_writer.joinable()) m_writer.join();
 }
 
 void UserDefault::setWriteObserver(WriteObserver observer) {
@@ -294,11 +387,14 @@ void UserDefault::setWriteObserver(WriteObserver observer) {
 }
 
 void UserDefault::reload() {
+    waitForWrites();  // the file read back must be the one last flushed
     m_loaded = false;
     ensureLoaded();
 }
 
 void UserDefault::resetForTests(const std::string& dir) {
+    waitForWrites();
+    m_flushPending = false;
     m_directory = dir.empty() || dir.back() == '/' ? dir : dir + "/";
     m_values.clear();
     m_loaded = false;

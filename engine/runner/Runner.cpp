@@ -554,7 +554,9 @@ int Runner::loopWindow() {
             firstShown = true;
             if (endsAtThisFrame()) d->end();
         } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // Nothing due: sleep until the next frame is (a still screen draws nothing, so nothing else paces).
+            uint64_t next = start + uint64_t(double(frames + 1) * kFrame * 1e6), now = b->wallMicros();
+            std::this_thread::sleep_for(std::chrono::microseconds(next > now ? std::min<uint64_t>(next - now, 16000) : 0));
         }
     }
     return m_failed ? 1 : 0;
@@ -580,6 +582,9 @@ void Runner::saveState() {
     }
     if (m_settingsWritten) ud->flush();
     m_settingsWritten = false;
+    // Settings are written off the main thread; what was flushed reaches the disk before the program ends (or
+    // the display-lost path exits).
+    ud->waitForWrites();
 }
 
 bool Runner::endsAtThisFrame() {

@@ -1,6 +1,7 @@
 #include "engine/scene/Renderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ferry {
 
@@ -46,7 +47,33 @@ void Renderer::popClip() {
     if (!m_clipStack.empty()) m_clipStack.pop_back();
 }
 
+bool Renderer::sameAsLastFrame() const {
+    if (m_commands.size() != m_lastCommands.size() || m_vertices.size() != m_lastVertices.size() ||
+        m_clips.size() != m_lastClips.size())
+        return false;
+    for (size_t i = 0; i < m_commands.size(); ++i) {
+        const Command &a = m_commands[i], &b = m_lastCommands[i];
+        if (a.globalZ != b.globalZ || a.texture != b.texture || a.clip != b.clip || a.first != b.first || a.count != b.count)
+            return false;
+    }
+    for (size_t i = 0; i < m_clips.size(); ++i)
+        if (!(m_clips[i].origin == m_lastClips[i].origin) || !(m_clips[i].size == m_lastClips[i].size)) return false;
+    static_assert(sizeof(Vertex) == 5 * sizeof(float), "vertices compared byte for byte must have no padding");
+    return m_vertices.empty() || std::memcmp(m_vertices.data(), m_lastVertices.data(), m_vertices.size() * sizeof(Vertex)) == 0;
+}
+
+void Renderer::discard() {
+    m_commands.clear();
+    m_vertices.clear();
+    m_clips.clear();
+    m_clipStack.clear();
+}
+
 void Renderer::flush(Backend& backend) {
+    // Kept, before sorting, for the next frame's comparison.
+    m_lastCommands = m_commands;
+    m_lastVertices = m_vertices;
+    m_lastClips = m_clips;
     bool sorted = std::all_of(m_commands.begin(), m_commands.end(), [](const Command& c) { return c.globalZ == 0; });
     if (!sorted)
         std::stable_sort(m_commands.begin(), m_commands.end(),

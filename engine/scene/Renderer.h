@@ -19,6 +19,9 @@ public:
     void pushClip(const Rect& worldRect);   // intersected with the current clip
     void popClip();
     void flush(Backend& backend);           // sends everything collected and clears
+    // True when what was collected is exactly what the last flush sent: the same picture would come out.
+    bool sameAsLastFrame() const;
+    void discard();                         // clears what was collected without sending it
     size_t pendingVertices() const { return m_vertices.size(); }
 
 private:
@@ -34,6 +37,10 @@ private:
     std::vector<Vertex> m_vertices;
     std::vector<Rect> m_clips;
     std::vector<int> m_clipStack;
+    // What the last flush sent, in the order collected.
+    std::vector<Command> m_lastCommands;
+    std::vector<Vertex> m_lastVertices;
+    std::vector<Rect> m_lastClips;
 };
 
 }  // namespace ferry

@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,13 @@
 #include "engine/platform/PictureCheck.h"
 
 namespace ferry {
+
+namespace {
+// A frame waits at most this long in all for pictures still being decoded; those not ready by then are drawn
+// by a later frame. A scene's pictures start decoding when it is built, normally a fade's half before shown.
+constexpr int64_t kDecodeWaitPerFrameUs = 8000;
+constexpr int kDecoderThreads = 2;
+}  // namespace
 
 SdlBackendBase::~SdlBackendBase() {
     releaseTextures();
@@ -34,6 +42,10 @@ bool SdlBackendBase::initCommon(const BackendConfig& config) {
 }
 
 void SdlBackendBase::releaseTextures() {
+    // Called as the backend goes, before SDL does: no worker may still be decoding, no watch still set.
+    if (m_watching) SDL_DelEventWatch(&SdlBackendBase::watchWindow, this);
+    m_watching = false;
+    stopDecoders();
     for (auto& [id, t] : m_textures)
         if (t.texture) SDL_DestroyTexture(t.texture);
     m_textures.clear();
@@ -334,6 +346,27 @@ SDL_Texture* SdlBackendBase::textureFor(TextureId id) {
     auto it = m_textures.find(id);
     if (it == m_textures.end()) return nullptr;
     Tex& t = it->second;
+    if (!t.texture && t.decode) {
+        Decode& d = *t.decode;
+        std::unique_lock<std::mutex> lock(d.mutex);
+        if (!d.finished) {
+            // A capture must show everything; otherwise the frame waits a little, then goes without.
+            auto t0 = std::chrono::steady_clock::now();
+            if (m_captureNext) d.done.wait(lock, [&] { return d.finished; });
+            else if (m_waitedUs < kDecodeWaitPerFrameUs)
+                d.done.wait_for(lock, std::chrono::microseconds(kDecodeWaitPerFrameUs - m_waitedUs), [&] { return d.finished; });
+            m_waitedUs += std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+        }
+        if (!d.finished) {
+            m_frameIncomplete = true;
+            return nullptr;
+        }
+        if (!d.ok) logOnce("draw:" + t.file, "cannot decode picture \"%s\"", t.file.c_str());
+        t.pixels = std::move(d.image);
+        lock.unlock();
+        t.decode.reset();
+        t.file.clear();
+    }
     if (!t.texture && !t.file.empty()) {
         if (!decodeImageFile(t.file, t.pixels)) logOnce("draw:" + t.file, "cannot decode picture \"%s\"", t.file.c_str());
         t.file.clear();
@@ -351,6 +384,89 @@ SDL_Texture* SdlBackendBase::textureFor(TextureId id) {
     return t.texture;
 }
 
+TextureId SdlBackendBase::loadTextureFile(const std::string& path, int& width, int& height) {
+    bool window = m_renderer && SDL_RenderGetWindow(m_renderer);
+    if (!window || !readImageSize(path, width, height)) return Backend::loadTextureFile(path, width, height);
+    TextureId id = addFileTexture(path);
+    auto decode = std::make_shared<Decode>();
+    m_textures[id].decode = decode;
+    std::lock_guard<std::mutex> lock(m_decodeMutex);
+    if (m_decoders.empty()) {
+        try {
+            for (int i = 0; i < kDecoderThreads; ++i) m_decoders.emplace_back([this] { decodeLoop(); });
+        } catch (const std::exception& e) {
+            log("pictures are decoded on the main thread: no worker thread (%s)", e.what());
+        }
+    }
+    if (m_decoders.empty()) {
+        m_textures[id].decode.reset();  // decoded when first drawn
+        return id;
+    }
+    m_decodeQueue.emplace_back(path, std::move(decode));
+    m_decodeWake.notify_one();
+    return id;
+}
+
+void SdlBackendBase::decodeLoop() {
+    for (;;) {
+        std::pair<std::string, std::shared_ptr<Decode>> job;
+        {
+            std::unique_lock<std::mutex> lock(m_decodeMutex);
+            m_decodeWake.wait(lock, [this] { return m_stopDecoding || !m_decodeQueue.empty(); });
+            if (m_stopDecoding) return;
+            job = std::move(m_decodeQueue.front());
+            m_decodeQueue.pop_front();
+        }
+        // Only the one texture that waits for it still holds the job when its picture is gone already.
+        Image image;
+        bool ok = job.second.use_count() > 1 && decodeImageFile(job.first, image);
+        std::lock_guard<std::mutex> lock(job.second->mutex);
+        job.second->image = std::move(image);
+        job.second->ok = ok;
+        job.second->finished = true;
+        job.second->done.notify_all();
+    }
+}
+
+void SdlBackendBase::stopDecoders() {
+    {
+        std::lock_guard<std::mutex> lock(m_decodeMutex);
+        m_stopDecoding = true;
+        m_decodeWake.notify_all();
+    }
+    for (std::thread& t : m_decoders) t.join();
+    m_decoders.clear();
+}
+
+int SdlBackendBase::watchWindow(void* self, SDL_Event* e) {
+    auto* b = static_cast<SdlBackendBase*>(self);
+    if (e->type == SDL_WINDOWEVENT) {
+        switch (e->window.event) {
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED: b->m_damaged = true; break;
+            default: break;
+        }
+    } else if (e->type == SDL_RENDER_TARGETS_RESET || e->type == SDL_RENDER_DEVICE_RESET) {
+        b->m_damaged = true;
+    }
+    return 0;
+}
+
+bool SdlBackendBase::keepsLastFrame() {
+    if (!m_renderer || !SDL_RenderGetWindow(m_renderer) || m_captureNext) return false;
+    if (!m_watching) {
+        // Events reach the watch as they are pumped, on this thread, whoever reads them.
+        SDL_AddEventWatch(&SdlBackendBase::watchWindow, this);
+        m_watching = true;
+        return false;
+    }
+    return !m_damaged && !m_lastFrameIncomplete;
+}
+
 Size SdlBackendBase::outputPixels() const {
     int w = int(m_design.width), h = int(m_design.height);
     if (m_renderer) SDL_GetRendererOutputSize(m_renderer, &w, &h);
@@ -360,6 +476,9 @@ Size SdlBackendBase::outputPixels() const {
 void SdlBackendBase::beginFrame(const Color4B& clear) {
     if (!m_renderer) return;
     m_drawCalls = 0;
+    m_damaged = false;
+    m_frameIncomplete = false;
+    m_waitedUs = 0;
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(m_renderer, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderSetClipRect(m_renderer, nullptr);
@@ -401,6 +520,7 @@ void SdlBackendBase::setClip(const Rect* r) {
 void SdlBackendBase::endFrame() {
     if (!m_renderer) return;
     m_drawCallsLastFrame = m_drawCalls;
+    m_lastFrameIncomplete = m_frameIncomplete;
     if (m_captureNext) {
         m_captureNext = false;
         Size px = outputPixels();

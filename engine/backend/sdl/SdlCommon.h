@@ -4,8 +4,13 @@
 // software renderer on an offscreen surface), input and sound.
 #pragma once
 
+#include <condition_variable>
+#include <deque>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -34,6 +39,12 @@ public:
     void endFrame() override;
     bool readLastFrame(Image& out) override;
     void requestFrame() override { m_captureNext = true; }
+    // A window keeps showing its last frame until it is covered, resized or lost; an offscreen one is drawn
+    // whenever asked.
+    bool keepsLastFrame() override;
+    // In a window, a picture's size is read from its header and its pixels are decoded on a worker thread
+    // at once, so that building a scene never waits for decoding; the first frame that draws it uploads them.
+    TextureId loadTextureFile(const std::string& path, int& width, int& height) override;
     size_t drawCallsLastFrame() const { return m_drawCallsLastFrame; }
 
 protected:
@@ -53,11 +64,22 @@ protected:
     bool m_captureNext = false;
 
 private:
+    struct Decode {                 // a picture being decoded on a worker
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        bool ok = false;
+        Image image;
+    };
     struct Tex {
         Image pixels;               // kept until first drawn (headless rarely draws)
         std::string file;           // or decoded from this file when first drawn
+        std::shared_ptr<Decode> decode;  // or being decoded from it now
         SDL_Texture* texture = nullptr;
     };
+    void decodeLoop();
+    void stopDecoders();
+    static int watchWindow(void* self, SDL_Event* event);
     SDL_Texture* textureFor(TextureId id);
     // One font object per outline width: setting a font's outline empties its glyph cache, so a font that
     // switched between outline and fill for every label would render every glyph from scratch each time.
@@ -70,6 +92,19 @@ private:
     Image m_lastFrame;
     bool m_ttfReady = false;
     size_t m_drawCalls = 0, m_drawCallsLastFrame = 0;
+
+    // Decoding workers (window only), started at the first picture.
+    std::vector<std::thread> m_decoders;
+    std::mutex m_decodeMutex;
+    std::condition_variable m_decodeWake;
+    std::deque<std::pair<std::string, std::shared_ptr<Decode>>> m_decodeQueue;
+    bool m_stopDecoding = false;
+    // What can make the shown frame stale.
+    bool m_watching = false;
+    bool m_damaged = true;          // covered, resized or lost since the last frame drawn
+    bool m_frameIncomplete = false;    // a picture of the frame being drawn was not decoded yet
+    bool m_lastFrameIncomplete = false;
+    int64_t m_waitedUs = 0;            // decoding waited for in the frame being drawn
 };
 
 }  // namespace ferry
