@@ -5,6 +5,7 @@
 #include "services/ScreenManager.h"
 
 #include "puzzles/boards/Game10.h"
+#include "puzzles/boards/Game8.h"
 #include "puzzles/boards/Game31.h"
 #include "puzzles/boards/Game33.h"
 #include "puzzles/boards/Game34.h"
@@ -38,7 +39,7 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame5.png", sceneOf<Game5>},          // 7: Game5
     {"selectChapter/frame6.png", sceneOf<Game6>},          // 8: Game6
     {"selectChapter/frame7.png", sceneOf<Game7>},          // 9: Game7
-    {"selectChapter/frame8.png", notBuiltYet},             // 10: Game8
+    {"selectChapter/frame8.png", sceneOf<Game8>},          // 10: Game8
     {"selectChapter/frame11.png", notBuiltYet},            // 11: Game11
     {"selectChapter/frame10.png", sceneOf<Game10>},        // 12: Game10
     {"selectChapter/frame13.png", notBuiltYet},            // 13: Game13, through Game13::createScene
