@@ -11,6 +11,7 @@
 #include "app/LevelTable.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Helper.h"
+#include "engine/ui/ImageView.h"
 #include "framework/CrossingScr.h"
 #include "framework/GameScr.h"
 #include "framework/Item.h"
@@ -49,21 +50,24 @@ struct Alpha {
     }
 };
 
-const Alpha& alphaOf(const ferry::Sprite* sprite) {
+const Alpha& alphaOf(const std::string& picture) {
     static std::map<std::string, Alpha> known;
-    static const Alpha none;
-    const ferry::Texture2D* texture = sprite->getTexture();
-    if (!texture) return none;
-    auto [hit, fresh] = known.try_emplace(texture->getKey());
+    auto [hit, fresh] = known.try_emplace(picture);
     if (fresh) {
         ferry::Image image;
-        std::string path = ferry::FileUtils::getInstance()->fullPathForFilename(texture->getKey());
+        std::string path = ferry::FileUtils::getInstance()->fullPathForFilename(picture);
         if (ferry::backend() && ferry::backend()->decodeImageFile(path, image) && image.valid()) {
             hit->second.width = image.width, hit->second.height = image.height;
             for (size_t k = 3; k < image.rgba.size(); k += 4) hit->second.a.push_back(image.rgba[k]);
         }
     }
     return hit->second;
+}
+
+const Alpha& alphaOf(const ferry::Sprite* sprite) {
+    static const Alpha none;
+    const ferry::Texture2D* texture = sprite->getTexture();
+    return texture ? alphaOf(texture->getKey()) : none;
 }
 
 // A sprite as it would be drawn standing at `at` in its parent's space (the screen's, for a level's pieces),
@@ -101,6 +105,28 @@ int sharedPixels(const Placed& a, const Placed& b) {
     for (float y = y0 + 0.5f; y < y1; y += 1)
         for (float x = x0 + 0.5f; x < x1; x += 1) shared += a.drawnAt(x, y) && b.drawnAt(x, y);
     return shared;
+}
+
+// The level's scenery that a piece can stand on: its layout's pictures (banks, ledges, stones), without the
+// backdrop that fills the screen.
+std::vector<Placed> sceneryOf(ferry::Node* level, const std::vector<const ferry::Node*>& notGround) {
+    std::vector<Placed> scenery;
+    std::vector<ferry::Node*> open = level->getChildren();
+    while (!open.empty()) {
+        ferry::Node* node = open.back();
+        open.pop_back();
+        if (!node->isVisible() || dynamic_cast<Item*>(node) ||
+            std::find(notGround.begin(), notGround.end(), node) != notGround.end())
+            continue;
+        for (ferry::Node* child : node->getChildren()) open.push_back(child);
+        const ferry::Rect box = screenBox(node);
+        if (box.size.width * box.size.height > 1280 * 800 / 2) continue;
+        if (auto* picture = dynamic_cast<ferry::ui::ImageView*>(node); picture && !picture->getTextureFile().empty())
+            scenery.push_back({&alphaOf(picture->getTextureFile()), box, false});
+        else if (auto* sprite = dynamic_cast<ferry::Sprite*>(node); sprite && sprite->getTexture())
+            scenery.push_back({&alphaOf(sprite), box, sprite->isFlippedX()});
+    }
+    return scenery;
 }
 
 class EveryLevel : public testsupport::GameTest {
@@ -227,6 +253,71 @@ TEST_F(EveryLevel, CrossingPieces_OnScreen_ApartAndClearOfTheBoat_AtEveryBankPla
                 for (const Placed& half : moored) EXPECT_EQ(sharedPixels(piece, half), 0) << "touches the boat";
                 for (size_t j = i + 1; j < bank.size(); ++j)
                     EXPECT_LE(sharedPixels(piece, bank[j].second), kSliver) << "covers piece " << bank[j].first;
+            }
+        }
+        scene->removeAllChildren();
+        ++checked;
+    }
+    EXPECT_GE(checked, 4);
+}
+
+// A piece is placed by its centre, so its picture's height decides where its feet land. At every bank place the
+// level gives it, a crossing piece's picture reaches its bottom row (feet, wheels or a leaf's base on the
+// ground, nothing cut off) and that row lands on the bank's grass, which runs at y 212-216 where pieces stand;
+// the top rows stay clear, and the feet are under the picture's middle, so a mirrored piece (the far bank, a
+// turn) stands where it stood. The places are read from the levels, so a level that moves them is checked too.
+TEST_F(EveryLevel, CrossingPieces_StandOnTheGrass_AtEveryBankPlace) {
+    // The grass is drawn as a band seen from above: a piece may stand from its back edge (the ground's top) to
+    // its front edge, this far below, as Game12's children stand in two rows.
+    constexpr float kGrassDepth = 26;
+    constexpr float kFeetOffMiddle = 4;   // units the feet may sit off the picture's middle (a stride, a spear)
+    int checked = 0;
+    for (int level : builtLevels()) {
+        auto* crossing = dynamic_cast<CrossingScr*>(openAsNewPlayer(level));
+        if (!crossing || dynamic_cast<ThreeStopScr*>(crossing)) {
+            scene->removeAllChildren();
+            continue;
+        }
+        SCOPED_TRACE(std::string(crossing->className()) + " at level " + std::to_string(level));
+        std::vector<const ferry::Node*> notGround = {crossing->getHelpPicture(), crossing->getAnswerHand(),
+                                                     crossing->getCrossingBoat(),
+                                                     crossing->getCrossingBoat()->getBoatBack(),
+                                                     ferry::ui::Helper::seekNodeByName(crossing, "gameLayerUI")};
+        const std::vector<Placed> scenery = sceneryOf(crossing, notGround);
+        ASSERT_FALSE(scenery.empty()) << "no banks in the scenery";
+        for (const ferry::RefPtr<Item>& piece : crossing->getPieces()) {
+            const Alpha& alpha = alphaOf(piece.get());
+            ASSERT_GT(alpha.width, 0) << "piece " << piece->getTag() << ": no picture";
+            SCOPED_TRACE(ferry::format("piece %d (%s)", piece->getTag(), piece->getTexture()->getKey().c_str()));
+            int first = -1, last = -1, top = -1;
+            for (int x = 0; x < alpha.width; ++x)
+                if (alpha.drawn(x, 0)) last = x, first = first < 0 ? x : first;
+            for (int row = 0; row < alpha.height && top < 0; ++row)
+                for (int x = 0; x < alpha.width && top < 0; ++x)
+                    if (alpha.drawn(x, alpha.height - 1 - row)) top = row;
+            EXPECT_GE(first, 0) << "nothing on the bottom row: the feet do not reach the ground";
+            EXPECT_GE(top, 2) << "no clear margin at the top";
+            if (first >= 0)
+                EXPECT_NEAR((first + last + 1) / 2.0, alpha.width / 2.0, kFeetOffMiddle) << "feet off the picture's middle";
+            for (bool left : {false, true}) {
+                const Placed placed = place(piece.get(), left ? piece->getPosLeftOnLand() : piece->getPosRightOnLand());
+                // The ground under the feet' middle: the scenery draws just below them, and its top is near.
+                const float feetX = placed.box.getMinX() + placed.box.size.width * float(first + last + 1) / 2 /
+                                                                float(alpha.width);
+                const float feetY = placed.box.getMinY();
+                SCOPED_TRACE(ferry::format("feet at (%.0f, %.0f) on the %s bank", feetX, feetY, left ? "left" : "right"));
+                // Some picture of the ground draws under the feet, and the nearest top of one that does lies
+                // within the grass's depth above them (a wall behind the feet is no ground).
+                float nearestTop = 1e9f;
+                for (const Placed& ground : scenery) {
+                    if (!ground.box.containsPoint(ferry::Vec2(feetX, feetY - 2)) || !ground.drawnAt(feetX, feetY - 2)) continue;
+                    float top = feetY - 2;
+                    while (top + 1 < ground.box.getMaxY() && ground.drawnAt(feetX, top + 1)) top += 1;
+                    nearestTop = std::min(nearestTop, top);
+                }
+                EXPECT_LT(nearestTop, 1e9f) << "floating: no ground under the feet";
+                if (nearestTop < 1e9f)
+                    EXPECT_LE(nearestTop - feetY, kGrassDepth) << "sunk into the ground, its top at y " << nearestTop;
             }
         }
         scene->removeAllChildren();
