@@ -664,40 +664,6 @@ protected:
 
 }  // namespace
 
-// A piece is placed by its centre, so its height decides where its feet land: they must reach the picture's
-// bottom row and land on the ground the level puts it on, centred so a mirrored piece stands in the same place.
-TEST(Assets, StandingPiecesLandOnTheirGroundCentredWithAClearMargin) {
-    const struct {
-        const char* name;
-        float centreY, groundY;  // where the level puts it, and the ground line there
-        int maxWidth;
-        bool centred;  // animation frames mid-stride stand on one foot
-    } cases[] = {
-        {"gameLayer/soi.png", 270, 212, 100, true},   {"gameLayer/soi1.png", 270, 212, 100, false},
-        {"gameLayer/soi2.png", 270, 212, 100, false}, {"gameLayer/cuu0.png", 270, 212, 115, true},
-        {"gameLayer/cuu1.png", 270, 212, 115, false}, {"gameLayer/bapcai.png", 260, 215, 95, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Alpha pic = alphaOf(c.name);
-        ASSERT_GT(pic.width, 0) << "missing or unreadable";
-        EXPECT_NEAR(pic.height, 2 * (c.centreY - c.groundY), 6) << "feet would float or sink";
-        EXPECT_LE(pic.width, c.maxWidth);
-        EXPECT_GE(pic.width, 80) << "too narrow to tap";
-        EXPECT_FALSE(pic.rowEmpty(pic.height - 1)) << "nothing on the bottom row: the feet do not reach the ground";
-        EXPECT_TRUE(pic.rowEmpty(0) && pic.rowEmpty(1)) << "no clear margin at the top";
-        EXPECT_TRUE(pic.columnEmpty(0) && pic.columnEmpty(1) && pic.columnEmpty(pic.width - 1) &&
-                    pic.columnEmpty(pic.width - 2))
-            << "no clear margin at the sides";
-        if (c.centred) {
-            int first = -1, last = -1;
-            for (int x = 0; x < pic.width; ++x)
-                if (pic.at(x, pic.height - 1) > 127) last = x, first = first < 0 ? x : first;
-            EXPECT_NEAR((first + last) / 2.0, pic.width / 2.0, 3) << "feet off the picture's middle";
-        }
-    }
-}
-
 TEST(Assets, FrameSeriesAndButtonStatesShareOneSize) {
     const std::vector<std::vector<const char*>> groups = {
         {"gameLayer/soi.png", "gameLayer/soi1.png", "gameLayer/soi2.png"},

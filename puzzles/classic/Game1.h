@@ -34,7 +34,7 @@ public:
 
 class Sheep : public Game1Piece {
 public:
-    static constexpr Setup kSetup{"gameLayer/cuu0.png", 2, {1100, 270}, {180, 270}};
+    static constexpr Setup kSetup{"gameLayer/cuu0.png", 2, {1122, 270}, {180, 270}};
     static Sheep* create(GameScr* game) { return createPiece<Sheep>(game); }
     bool init(GameScr* game) { return initPiece(game, kSetup); }
     void attack(const ferry::Vec2& target) override;   // runs at the cabbage, munching
@@ -43,7 +43,7 @@ public:
 
 class Cabbage : public Game1Piece {
 public:
-    static constexpr Setup kSetup{"gameLayer/bapcai.png", 3, {1000, 260}, {280, 260}};
+    static constexpr Setup kSetup{"gameLayer/bapcai.png", 3, {1024, 255}, {280, 255}};
     static Cabbage* create(GameScr* game) { return createPiece<Cabbage>(game); }
     bool init(GameScr* game) { return initPiece(game, kSetup); }
     void attack(const ferry::Vec2&) override {}        // a cabbage eats nobody

@@ -22,9 +22,12 @@ constexpr ferry::Vec2 kHelpAt{640, 475};
 
 constexpr int kHelpZ = 2;
 
-constexpr float kPieceY = 290;
-constexpr float kMonkRightX = 1000, kMonkLeftX = 280, kMonkGap = 140.0f / 3;
-constexpr float kTribesmanRightX = 1140, kTribesmanLeftX = 140, kTribesmanGap = 160.0f / 3;
+// Six figures 46 to 51 wide share a bank: on the right between the boat's bow (x 978) and the screen's edge,
+// 49 apart; on the left, with the whole bank to the boat's stern (x 333), 52 apart. Feet on the grass at 216.
+constexpr float kPieceY = 275;
+constexpr float kRightGap = 49, kLeftGap = 52;
+constexpr float kMonkRightX = 1008, kMonkLeftX = 300;
+constexpr float kTribesmanRightX = kMonkRightX + 3 * kRightGap, kTribesmanLeftX = kMonkLeftX - 3 * kLeftGap;
 
 constexpr float kDanceFrameSeconds = 0.2f;
 constexpr float kLeapSeconds = 1;
@@ -42,13 +45,13 @@ bool onSide(int status, int side) { return side > 0 ? status > 0 : status <= 0; 
 // The puzzle's state: six pieces and the boat, each knowing its side
 
 BankPiece::Setup Cannibals::setupFor(int n) {
-    return {kMonkPicture, kFirstTag + n, {kMonkRightX + kMonkGap * float(n), kPieceY},
-            {kMonkLeftX - kMonkGap * float(n), kPieceY}};
+    return {kMonkPicture, kFirstTag + n, {kMonkRightX + kRightGap * float(n), kPieceY},
+            {kMonkLeftX - kLeftGap * float(n), kPieceY}};
 }
 
 BankPiece::Setup Missionaries::setupFor(int n) {
-    return {kTribesmanPicture, kFirstTag + n, {kTribesmanRightX + kTribesmanGap * float(n), kPieceY},
-            {kTribesmanLeftX - kTribesmanGap * float(n), kPieceY}};
+    return {kTribesmanPicture, kFirstTag + n, {kTribesmanRightX + kRightGap * float(n), kPieceY},
+            {kTribesmanLeftX - kLeftGap * float(n), kPieceY}};
 }
 
 bool Game2::isMonk(const Item* piece) {
