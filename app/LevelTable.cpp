@@ -15,6 +15,7 @@
 #include "puzzles/classic/Game2.h"
 #include "puzzles/classic/Game3.h"
 #include "puzzles/classic/Game40.h"
+#include "puzzles/crossings/Game11.h"
 #include "puzzles/crossings/Game17.h"
 #include "puzzles/crossings/Game4.h"
 #include "puzzles/crossings/Game7.h"
@@ -40,7 +41,7 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame6.png", sceneOf<Game6>},          // 8: Game6
     {"selectChapter/frame7.png", sceneOf<Game7>},          // 9: Game7
     {"selectChapter/frame8.png", sceneOf<Game8>},          // 10: Game8
-    {"selectChapter/frame11.png", notBuiltYet},            // 11: Game11
+    {"selectChapter/frame11.png", sceneOf<Game11>},        // 11: Game11
     {"selectChapter/frame10.png", sceneOf<Game10>},        // 12: Game10
     {"selectChapter/frame13.png", notBuiltYet},            // 13: Game13, through Game13::createScene
     {"selectChapter/frame14.png", notBuiltYet},            // 14: Game14

@@ -1091,9 +1091,9 @@ def men_and_money():
     def draw(doc):
         return ''.join([
             river_scene(doc),
-            place(doc, person, 34, BANK_Y + 6, 62, cloth='green', hair='short', num=3),
+            place(doc, person, 34, BANK_Y + 6, 62, cloth='blue', hair='short', num=3),
             place(doc, money_bag, 68, BANK_Y + 8, 44, num=3),
-            place(doc, person, 242, BANK_Y + 4, 62, cloth='blue', hair='short', num=5),
+            place(doc, person, 242, BANK_Y + 4, 62, cloth='green', hair='short', num=5),
             place(doc, money_bag, 274, BANK_Y + 8, 44, num=5),
             boat_with(doc, [seated(doc, 126, cloth='red', hair='short', num=8),
                             place(doc, money_bag, 180, GUNWALE + 2, 50, num=8)], oar_at=(136, 182)),
