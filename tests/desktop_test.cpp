@@ -123,7 +123,10 @@ protected:
     pid_t startGame(const std::vector<std::string>& extra = {}) {
         std::vector<std::string> args{BRINMOOR_BINARY, "--events", "--data-dir", m_dataDir};
         args.insert(args.end(), extra.begin(), extra.end());
-        return spawn(args, {"DISPLAY=" + m_display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"}, out());
+        // In a sanitizer build the X and D-Bus client libraries the window brings in keep allocations for the
+        // life of the process, which the leak check would report at every exit; the other checks stay on.
+        return spawn(args, {"DISPLAY=" + m_display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                            "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"}, out());
     }
     std::string out() const { return dir.path() + "/out.txt"; }
 

@@ -608,20 +608,24 @@ int Runner::run() {
     SignalGuard signals;
     if (!setUp()) return 2;
     Director* d = Director::getInstance();
-    if (m_hooks.launched && !m_hooks.launched()) return 3;
-    if (m_options.level >= 0 && m_hooks.openLevel) m_hooks.openLevel(m_options.level);
-    if (m_options.playAnswer >= 0) {
-        if (!m_hooks.startAnswerReplay || !m_hooks.startAnswerReplay(m_options.playAnswer)) {
+    int status = 0;
+    if (m_hooks.launched && !m_hooks.launched()) {
+        status = 3;
+    } else {
+        if (m_options.level >= 0 && m_hooks.openLevel) m_hooks.openLevel(m_options.level);
+        if (m_options.playAnswer >= 0 &&
+            (!m_hooks.startAnswerReplay || !m_hooks.startAnswerReplay(m_options.playAnswer))) {
             std::fprintf(stderr, "level %d has no worked answer\n", m_options.playAnswer);
-            return 1;
+            status = 1;
+        } else {
+            status = m_options.headless ? loopHeadless() : loopWindow();
+            if (!m_options.exitAfterEvent.empty() && !m_awaitedEventSeen) {
+                std::fprintf(stderr, "no event \"%s\" came before the run ended\n", m_options.exitAfterEvent.c_str());
+                status = 1;
+            }
         }
     }
-    int status = m_options.headless ? loopHeadless() : loopWindow();
-    if (!m_options.exitAfterEvent.empty() && !m_awaitedEventSeen) {
-        std::fprintf(stderr, "no event \"%s\" came before the run ended\n", m_options.exitAfterEvent.c_str());
-        status = 1;
-    }
-    (void)d;
+    // Every way out ends the same: settings written, the engine's pictures and backend released.
     saveState();
     d->setOverlay(nullptr);
     HttpClient::getInstance()->shutdown();
