@@ -137,6 +137,7 @@ public:
     bool hasWon() const { return m_won; }     // the win effect has run (a replay: it reached its win)
     ferry::Node* getHelpPicture() const { return m_helpPicture; }
     ferry::Sprite* getAnswerHand() const { return m_tutAnswer; }
+    ferry::Sprite* getTimeRanksPlaque() const { return m_bgTimeRanks; }   // the score's countdown, top bar
 
 protected:
     GameScr() = default;

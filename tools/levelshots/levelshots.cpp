@@ -147,7 +147,7 @@ int thumbs(const std::string& resources) {
         step(60);
         ferry::Node* hidden[] = {played->getHelpPicture(), played->getAnswerHand(),
                                  ferry::ui::Helper::seekNodeByName(played, GameScr::kHintBubbleName),
-                                 ferry::ui::Helper::seekNodeByName(played, "gameLayerUI")};
+                                 ferry::ui::Helper::seekNodeByName(played, "gameLayerUI"), played->getTimeRanksPlaque()};
         for (ferry::Node* node : hidden)
             if (node) node->setVisible(false);
         const tools::Image shot = capture();
