@@ -1,6 +1,7 @@
 // The cheese bait ferry: the rules of an arrival alone (a table of cases), a breadth-first search over the rules'
-// state (the worked answer is a legal path that wins within the 32 stops, and no win takes fewer), scripted play through the runner program (each loss and the win, their moment and who ate
-// whom), and the scene in-process for the ferry's turn, the counter and refused taps.
+// state (the worked answer is a legal path that wins within the 32 stops, and no win takes fewer), scripted play
+// through the runner program (each loss and the win, their moment and who ate whom), and the scene in-process for
+// the ferry's turn, the counter and refused taps.
 #include <gtest/gtest.h>
 
 #include <deque>
