@@ -17,6 +17,7 @@
 #include "puzzles/classic/Game40.h"
 #include "puzzles/crossings/Game11.h"
 #include "puzzles/crossings/Game17.h"
+#include "puzzles/crossings/Game29.h"
 #include "puzzles/crossings/Game4.h"
 #include "puzzles/crossings/Game7.h"
 #include "puzzles/deduction/Game30.h"
@@ -52,7 +53,7 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame19.png", notBuiltYet},            // 19: Game19
     {"selectChapter/frame18.png", notBuiltYet},            // 20: Game18
     {"selectChapter/frame25.png", notBuiltYet},            // 21: Game25
-    {"selectChapter/frame29.png", notBuiltYet},            // 22: Game29
+    {"selectChapter/frame29.png", sceneOf<Game29>},        // 22: Game29
     {"selectChapter/frame15.png", notBuiltYet},            // 23: Game15
     {"selectChapter/frame26.png", notBuiltYet},            // 24: Game26
     {"selectChapter/frame27.png", sceneOf<Game27>},        // 25: Game27

@@ -53,9 +53,11 @@ Item17* Item17::create(GameScr* game, int type) {
     return nullptr;
 }
 
-bool Item17::init(GameScr* game, int type) {
+bool Item17::init(GameScr* game, int type) { return initPiece(game, type, pictureOf(type)); }
+
+bool Item17::initPiece(GameScr* game, int type, const char* picture) {
     // A missing picture still gives a piece (an empty box, logged by the sprite): the level stays playable.
-    if (!initWithFile(pictureOf(type))) return false;
+    if (!initWithFile(picture)) return false;
     m_game = game;
     m_typeAnimal = type;
     setAnchorPoint(ferry::Vec2(0.5f, 0));   // placed by its feet

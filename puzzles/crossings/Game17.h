@@ -44,6 +44,8 @@ public:
 
 protected:
     Item17() = default;
+    // The shared body of the pieces' init: `picture`, placed by its feet, tappable, on the right bank.
+    bool initPiece(GameScr* game, int type, const char* picture);
 
 private:
     int m_typeAnimal = 0;

@@ -460,19 +460,20 @@ def snake(p):
 
 
 def cheese(p, danger=False):
-    """A wedge of cheese with holes; the 'danger' cheese carries a red warning tag."""
+    """A wedge of cheese with holes; the 'danger' cheese is red, with dark spots and a white cross, as in its level."""
     o = []
     top = 'M-34,-38 L14,-56 L38,-40 Z'
     front = 'M-34,-38 L38,-40 L38,-2 L-34,-2 Z'
-    holes = ''.join(p.flat(ellipse(x, y, rx, ry), MAT['gold'][1]) for x, y, rx, ry in
-                    ((-20, -20, 6, 5), (2, -14, 4, 3.5), (20, -26, 5.5, 4.5), (-6, -32, 3.5, 3)))
-    o.append(p.body(front, 'gold', shift=3, inner=holes))
-    o.append(p.body(top, 'straw', shift=2,
-                    inner=p.flat(ellipse(4, -46, 4, 2), MAT['straw'][1])))
+    body, lid = ('red', 'red') if danger else ('gold', 'straw')
+    spots = ((-24, -12, 5, 4.5), (26, -28, 5, 4.5), (26, -12, 4, 3.5)) if danger else \
+        ((-20, -20, 6, 5), (2, -14, 4, 3.5), (20, -26, 5.5, 4.5), (-6, -32, 3.5, 3))
+    holes = ''.join(p.flat(ellipse(x, y, rx, ry), MAT[body][2 if danger else 1]) for x, y, rx, ry in spots)
     if danger:
-        o.append(p.flat(poly([(0, -98), (-16, -70), (16, -70)]), MAT['red'][0], MAT['red'][2]))
-        o.append(p.flat(rrect(-2, -92, 4, 12, 2), '#FFFFFF') + p.flat(circle(0, -75, 2.4), '#FFFFFF'))
-        o.append(p.line('M0,-70 L0,-56', MAT['wood'][2], p.sw))
+        holes += p.line('M-10,-30 L10,-10 M10,-30 L-10,-10', MAT['red'][2], 11) + \
+            p.line('M-10,-30 L10,-10 M10,-30 L-10,-10', '#FFFFFF', 5)
+    o.append(p.body(front, body, shift=3, inner=holes))
+    o.append(p.body(top, lid, shift=2,
+                    inner=p.flat(ellipse(4, -46, 4, 2), MAT[lid][1])))
     return ''.join(o)
 
 
