@@ -436,6 +436,13 @@ bool PgRankStore::bulkLoad(const std::vector<RankEntry>& scores,
     return ok && tx.commit();
 }
 
+bool PgRankStore::analyze() {
+    Lease lease(*this);
+    // VACUUM also marks the pages all-visible, which lets the counts read the index alone.
+    return lease.command("VACUUM ANALYZE scores") && lease.command("VACUUM ANALYZE committed_friends") &&
+           lease.command("VACUUM ANALYZE score_counts");
+}
+
 // --- the emulated graph service -----------------------------------------------------------------------------
 
 bool PgRankStore::putPlayer(const RankPlayer& player, const std::string& pictureType, std::string* error) {

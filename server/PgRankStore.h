@@ -36,6 +36,7 @@ public:
     std::optional<RankStanding> standing(const std::string& id, int around) override;
     bool bulkLoad(const std::vector<RankEntry>& scores, const std::vector<std::pair<std::string, std::string>>& friends,
                   int64_t now) override;
+    bool analyze() override;
 
     bool putPlayer(const RankPlayer& player, const std::string& pictureType, std::string* error) override;
     bool setTokenDigest(const std::string& id, const std::string& digest) override;

@@ -114,6 +114,8 @@ bool RankDatabase::bulkLoad(const std::vector<RankEntry>& scores,
     return m_store->bulkLoad(scores, friends, now());
 }
 
+bool RankDatabase::analyze() { return m_store && m_store->analyze(); }
+
 // --- the emulated graph service -----------------------------------------------------------------------------
 
 bool RankDatabase::putPlayer(const RankPlayer& player, std::string* error) {

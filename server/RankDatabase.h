@@ -52,6 +52,7 @@ public:
     // The player's rank on the global board and up to `around` players either side; none without a score.
     std::optional<RankStanding> standing(const std::string& id, int around);
     bool bulkLoad(const std::vector<RankEntry>& scores, const std::vector<std::pair<std::string, std::string>>& friends);
+    bool analyze();   // after a bulk load
 
     // --- the emulated graph service ---
     bool putPlayer(const RankPlayer& player, std::string* error = nullptr);   // insert or replace by id

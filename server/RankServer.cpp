@@ -89,6 +89,8 @@ bool graphParam(const httplib::Request& req, httplib::Response& res, const char*
 RankServer::RankServer(RankDatabase& db, Options options)
     : m_db(db), m_options(std::move(options)), m_http(std::make_unique<httplib::Server>()) {
     m_http->set_keep_alive_timeout(2);
+    m_http->set_keep_alive_max_count(1000);
+    m_http->set_tcp_nodelay(true);   // small answers, often on a kept-alive connection: no waiting for acks
     m_http->set_read_timeout(5, 0);
     m_http->set_write_timeout(5, 0);
     m_http->set_payload_max_length(1024);  // no request has a body

@@ -64,6 +64,8 @@ public:
     // Loads many players at once (the load program's simulated world): scores, then (player, friend) pairs.
     virtual bool bulkLoad(const std::vector<RankEntry>& scores,
                           const std::vector<std::pair<std::string, std::string>>& friends, int64_t now) = 0;
+    // Refreshes the planner's statistics after a bulk load.
+    virtual bool analyze() = 0;
 
     // --- the emulated graph service ---
     virtual bool putPlayer(const RankPlayer& player, const std::string& pictureType, std::string* error) = 0;

@@ -230,6 +230,11 @@ bool SqliteRankStore::bulkLoad(const std::vector<RankEntry>& scores,
     return ok;
 }
 
+bool SqliteRankStore::analyze() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return exec("ANALYZE");
+}
+
 // --- the emulated graph service -----------------------------------------------------------------------------
 
 bool SqliteRankStore::putPlayer(const RankPlayer& player, const std::string& pictureType, std::string* error) {
