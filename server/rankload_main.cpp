@@ -64,7 +64,12 @@ bool fill(RankDatabase& db, int64_t players, uint64_t seed) {
             scores.push_back(simulatedPlayer(i, random));
             int n = friendCount(i, random);
             std::string id = scores.back().id;
-            for (int k = 0; k < n; ++k) friends.emplace_back(id, simId(int64_t(random() % uint64_t(players))));
+            std::vector<int64_t> picked;
+            for (int k = 0; k < n; ++k) picked.push_back(int64_t(random() % uint64_t(players)));
+            std::sort(picked.begin(), picked.end());
+            picked.erase(std::unique(picked.begin(), picked.end()), picked.end());   // each friend once
+            for (int64_t f : picked)
+                if (f != i) friends.emplace_back(id, simId(f));
         }
         links += int64_t(friends.size());
         if (!db.bulkLoad(scores, friends)) return false;
