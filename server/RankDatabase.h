@@ -1,34 +1,21 @@
-// RankDatabase: the reference ranking server's store, one SQLite file. It holds the scores the game reports, the
-// friends each player committed, and, for the graph service it also emulates, a small world of players with
-// their names, pictures, access tokens (kept only as SHA-256 digests), granted permissions and friendships.
-// Every statement is prepared with bound parameters. Safe to use from several server threads at once (one
-// connection behind a mutex).
+// RankDatabase: the reference ranking server's store. It holds the scores the game reports, the friends each
+// player committed, and, for the graph service it also emulates, a small world of players with their names,
+// pictures, access tokens (kept only as SHA-256 digests), granted permissions and friendships.
+//
+// It checks every value and hands the rest to a RankStore: an SQLite file (open) or a PostgreSQL server
+// (openPostgres). Every statement is prepared with bound parameters. Safe to use from several server threads at
+// once. When the database server cannot be reached a call throws RankStoreUnavailable.
 #pragma once
 
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-struct sqlite3;
+#include "server/RankStore.h"
 
 namespace brinmoor::server {
-
-struct RankPlayer {
-    std::string id;              // letters, digits, '_' and '-'
-    std::string name;
-    std::string permissions;     // granted, joined by ","
-    bool playsGame = true;       // false: a friend the player may invite
-    std::string picture;         // PNG or JPEG bytes; may be empty
-    std::string pictureType;
-};
-
-struct RankEntry {
-    std::string id;
-    int stage = 0;
-    int score = 0;
-};
 
 class RankDatabase {
 public:
@@ -37,24 +24,35 @@ public:
     static constexpr int kMaxScore = kLevels * 600;
     static constexpr int kMaxFriends = 5000;
     static constexpr int kBoardSize = 100;
+    static constexpr int kMaxAround = 50;
 
-    RankDatabase() = default;
+    RankDatabase();
     ~RankDatabase();
     RankDatabase(const RankDatabase&) = delete;
     RankDatabase& operator=(const RankDatabase&) = delete;
 
     bool open(const std::string& path, std::string* error = nullptr);   // ":memory:" for a throw-away store
+    // A PostgreSQL server, by a libpq connection string; `connections` are opened as the requests need them.
+    bool openPostgres(const std::string& conninfo, std::string* error = nullptr, int connections = 8);
+    bool isOpen() const { return m_store != nullptr; }
 
     static bool isPlayerId(const std::string& id);          // 1 to 64 of letters, digits, '_' and '-'
     static std::string digestOf(const std::string& token);  // hex SHA-256
+    static bool isPossible(int stage, int score);           // what 38 levels can give
 
     // --- the ranking ---
     // Records stage and score; a repeat or an older, lower report changes nothing (each keeps its highest).
     bool recordScore(const std::string& id, int stage, int score);
     bool setCommittedFriends(const std::string& id, const std::vector<std::string>& friends);
+    // The friends and the score of one friends commit, in one transaction: both are stored or neither.
+    bool commitFriendsAndScore(const std::string& id, const std::vector<std::string>& friends, int stage, int score);
     std::vector<RankEntry> friendsBoard(const std::string& id);   // the committed friends with scores, and the player
     std::vector<RankEntry> globalBoard(int limit = kBoardSize);   // highest score first
     std::optional<RankEntry> findScore(const std::string& id);
+    // The player's rank on the global board and up to `around` players either side; none without a score.
+    std::optional<RankStanding> standing(const std::string& id, int around);
+    bool bulkLoad(const std::vector<RankEntry>& scores, const std::vector<std::pair<std::string, std::string>>& friends);
+    bool analyze();   // after a bulk load
 
     // --- the emulated graph service ---
     bool putPlayer(const RankPlayer& player, std::string* error = nullptr);   // insert or replace by id
@@ -68,9 +66,8 @@ public:
     std::vector<RankPlayer> listPlayers();
 
 private:
-    bool exec(const char* sql, std::string* error);
-    std::mutex m_mutex;
-    sqlite3* m_db = nullptr;
+    RankStore& store();
+    std::unique_ptr<RankStore> m_store;
 };
 
 }  // namespace brinmoor::server

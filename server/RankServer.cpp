@@ -89,6 +89,8 @@ bool graphParam(const httplib::Request& req, httplib::Response& res, const char*
 RankServer::RankServer(RankDatabase& db, Options options)
     : m_db(db), m_options(std::move(options)), m_http(std::make_unique<httplib::Server>()) {
     m_http->set_keep_alive_timeout(2);
+    m_http->set_keep_alive_max_count(1000);
+    m_http->set_tcp_nodelay(true);   // small answers, often on a kept-alive connection: no waiting for acks
     m_http->set_read_timeout(5, 0);
     m_http->set_write_timeout(5, 0);
     m_http->set_payload_max_length(1024);  // no request has a body
@@ -98,6 +100,26 @@ RankServer::RankServer(RankDatabase& db, Options options)
     m_http->set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty()) refuse(res, res.status, res.status == 404 ? "not found" : "bad request");
     });
+    // The store logs a lost database once; each request it could not serve hears 503 and may be sent again.
+    m_http->set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
+        bool unavailable = false;
+        try {
+            std::rethrow_exception(ep);
+        } catch (const RankStoreUnavailable&) {
+            unavailable = true;
+        } catch (...) {
+        }
+        const int status = unavailable ? 503 : 500;
+        const char* why = unavailable ? "the ranking database is unavailable" : "internal error";
+        res.headers.clear();
+        if (unavailable) res.set_header("Retry-After", "1");
+        if (req.path.rfind("/graph", 0) == 0) graphError(res, status, why);
+        else refuse(res, status, why);
+    });
+    if (m_options.threads > 0) {
+        const size_t threads = size_t(m_options.threads);
+        m_http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    }
 }
 
 RankServer::~RankServer() { stop(); }
@@ -132,8 +154,8 @@ void RankServer::rankRoutes() {
             !param(req, res, "score", isScore, score) ||
             !param(req, res, "friends", [](const std::string& t) { return parseFriends(t).has_value(); }, friendsText))
             return;
-        if (!m_db.setCommittedFriends(id, *parseFriends(friendsText)) ||
-            !m_db.recordScore(id, std::stoi(stage), std::stoi(score))) {
+        // The friends and the score are stored together or not at all.
+        if (!m_db.commitFriendsAndScore(id, *parseFriends(friendsText), std::stoi(stage), std::stoi(score))) {
             refuse(res, 500, "the friends could not be recorded");
             return;
         }
@@ -160,6 +182,22 @@ void RankServer::rankRoutes() {
 
     m_http->Get("/brinmoor/getallrank.php", [this](const httplib::Request&, httplib::Response& res) {
         reply(res, 200, boardJson(m_db.globalBoard(m_options.boardSize)));
+    });
+
+    m_http->Get("/brinmoor/getmyrank.php", [this](const httplib::Request& req, httplib::Response& res) {
+        std::string id, around;
+        if (!param(req, res, "idfb", RankDatabase::isPlayerId, id) ||
+            !param(req, res, "around", [](const std::string& t) { return isDigits(t, 2) && std::stoi(t) <= RankDatabase::kMaxAround; }, around))
+            return;
+        std::optional<RankStanding> standing = m_db.standing(id, std::stoi(around));
+        if (!standing) {
+            refuse(res, 404, "no score for this player");
+            return;
+        }
+        std::vector<RankEntry> rows = standing->above;
+        if (std::optional<RankEntry> me = m_db.findScore(id)) rows.push_back(*me);
+        rows.insert(rows.end(), standing->below.begin(), standing->below.end());
+        reply(res, 200, "{\"rank\":" + jsonString(std::to_string(standing->rank)) + ",\"board\":" + boardJson(rows) + "}");
     });
 }
 

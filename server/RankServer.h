@@ -3,6 +3,8 @@
 //   GET /brinmoor/savescore.php?idfb=ID&score=N&stage=N                   -> {"ok": true}
 //   GET /brinmoor/getfriendrank.php?idfb=ID   -> [{"idfb": "...", "score": "N", "stage": "N"}, ...]
 //   GET /brinmoor/getallrank.php              -> the same shape, the 100 highest scores
+//   GET /brinmoor/getmyrank.php?idfb=ID&around=N  -> {"rank": "R", "board": [the N above, the player, the N below]}
+//                                                (not asked by the game; for tools and the load program)
 // Stages above 38, scores above what 38 levels can give and anything that is not a plain decimal are refused.
 //
 // It also emulates the graph service the desktop social plug-in speaks to, under /graph. Every graph request but
@@ -15,7 +17,8 @@
 //   GET /graph/<id>?fields=picture|picture,name  -> {"id": "...", "picture": {"data": {"url": "..."}}[, "name"]}
 //   GET /graph/pictures/<id>.png           -> the picture
 // A graph error is {"error": {"message": "...", "code": N}} with status 400, 401 or 404; a ranking error is
-// {"ok": false, "error": "..."} with 400.
+// {"ok": false, "error": "..."} with 400. While the database cannot be reached every request is answered 503
+// ("Retry-After: 1"), in the shape of its kind.
 #pragma once
 
 #include <memory>
@@ -35,6 +38,7 @@ public:
     struct Options {
         std::string publicUrl;   // "http://host:port" the pictures are reached at; "" = from the request
         int boardSize = 100;     // players on the global board
+        int threads = 0;         // request threads; 0 = the HTTP library's default
     };
 
     RankServer(RankDatabase& db, Options options);

@@ -6,7 +6,8 @@
 //     brinmoor-rankadmin friends --db FILE --id ID --with ID
 //     brinmoor-rankadmin score   --db FILE --id ID --stage N --score N
 //     brinmoor-rankadmin list    --db FILE
-// The server may be running meanwhile: its answers follow the file.
+// --pg CONNINFO in place of --db FILE works on a PostgreSQL server. The server may be running meanwhile: its
+// answers follow the database.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,7 +23,7 @@ using namespace brinmoor::server;
 namespace {
 
 int usage() {
-    std::fputs("usage: brinmoor-rankadmin demo|player|token|friends|score|list --db FILE [options]\n"
+    std::fputs("usage: brinmoor-rankadmin demo|player|token|friends|score|list --db FILE|--pg CONNINFO [options]\n"
                "  demo\n"
                "  player  --id ID --name NAME [--picture FILE] [--plays 0|1] [--permissions a,b]\n"
                "  token   --id ID --token TOKEN\n"
@@ -68,11 +69,11 @@ int main(int argc, char** argv) {
         auto it = opts.find(name);
         return it == opts.end() ? fallback : it->second;
     };
-    if (opt("db").empty()) return usage();
+    if (opt("db").empty() == opt("pg").empty()) return usage();
 
     RankDatabase db;
     std::string error;
-    if (!db.open(opt("db"), &error)) return fail(error);
+    if (!(opts.count("pg") ? db.openPostgres(opt("pg"), &error, 1) : db.open(opt("db"), &error))) return fail(error);
 
     if (command == "demo") {
         if (!fillDemoRanking(db, &error)) return fail(error);

@@ -40,6 +40,7 @@
 #include "social/ZORequestRank.h"
 #include "social/ZOSDKFacebook.h"
 #include "tests/support/Headless.h"
+#include "tests/support/RankTestStore.h"
 
 using namespace std::chrono_literals;
 namespace srv = brinmoor::server;
@@ -103,7 +104,8 @@ protected:
         host->answers.facebook = true;
         ZoEngine::setHost(std::move(scripted));
 
-        ASSERT_TRUE(db.open(":memory:"));
+        ASSERT_NO_FATAL_FAILURE(rankStore.open(db));
+        if (IsSkipped()) return;
         ASSERT_TRUE(addPlayer(kMe, "Minh Anh Nguyễn"));
         ASSERT_TRUE(db.setToken(kMe, kToken));
         startServer({});
@@ -244,6 +246,7 @@ protected:
     testsupport::TempDir dir;
     std::string dataDir;
     ScriptedHost* host = nullptr;
+    testsupport::RankTestStore rankStore;   // outlives db
     srv::RankDatabase db;
     std::unique_ptr<srv::RankServer> server;
     std::vector<std::string> sent;

@@ -1,0 +1,347 @@
+#include "server/SqliteRankStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "server/RankSchema.h"
+#include "server/Statement.h"
+
+namespace brinmoor::server {
+namespace {
+
+bool fail(std::string* error, const std::string& text) {
+    if (error) *error = text;
+    return false;
+}
+
+RankPlayer readPlayer(const Statement& s, bool withPicture) {
+    RankPlayer p;
+    p.id = s.text(0);
+    p.name = s.text(1);
+    p.permissions = s.text(2);
+    p.playsGame = s.integer(3) != 0;
+    p.pictureType = s.text(4);
+    if (withPicture) p.picture = s.blob(5);
+    return p;
+}
+
+RankEntry readEntry(const Statement& s) {
+    return {s.text(0), int(s.integer(1)), int(s.integer(2)), int(s.integer(3))};
+}
+
+constexpr const char* kPlayerColumns = "id, name, permissions, plays, picture_type";
+
+}  // namespace
+
+SqliteRankStore::~SqliteRankStore() {
+    if (m_db) sqlite3_close(m_db);
+}
+
+bool SqliteRankStore::exec(const char* sql, std::string* error) {
+    char* message = nullptr;
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    fail(error, message ? message : "unknown SQLite error");
+    sqlite3_free(message);
+    return false;
+}
+
+bool SqliteRankStore::open(const std::string& path, std::string* error) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        fail(error, std::string("cannot open ") + path + ": " + (m_db ? sqlite3_errmsg(m_db) : "out of memory"));
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        return false;
+    }
+    sqlite3_busy_timeout(m_db, 2000);  // the admin command may write while the server runs
+    return exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", error);
+}
+
+bool SqliteRankStore::migrate(std::string* error) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!exec("BEGIN IMMEDIATE", error)) return false;
+    int64_t reached = 0;
+    {
+        Statement v(m_db, "PRAGMA user_version");
+        if (v && v.step() == SQLITE_ROW) reached = v.integer(0);
+    }
+    const int64_t steps = int64_t(std::size(rank_schema::kSqliteSteps));
+    for (int64_t step = reached; step < steps; ++step) {
+        if (!exec(rank_schema::kSqliteSteps[step], error)) {
+            exec("ROLLBACK");
+            if (error) *error = "schema step " + std::to_string(step + 1) + ": " + *error;
+            return false;
+        }
+    }
+    // PRAGMA takes no bound parameters; the value is our own step count.
+    std::string mark = "PRAGMA user_version = " + std::to_string(std::max(reached, steps));
+    if (!exec(mark.c_str(), error) || !exec("COMMIT", error)) {
+        exec("ROLLBACK");
+        return false;
+    }
+    return true;
+}
+
+// --- the ranking --------------------------------------------------------------------------------------------
+
+bool SqliteRankStore::upsertScore(const std::string& id, int stage, int score, int64_t now) {
+    Statement s(m_db,
+                "INSERT INTO scores (idfb, stage, score, updated, reports) VALUES (?1, ?2, ?3, ?4, 1) "
+                "ON CONFLICT(idfb) DO UPDATE SET stage = max(stage, excluded.stage), "
+                "score = max(score, excluded.score), updated = excluded.updated, reports = reports + 1 "
+                "WHERE excluded.stage > scores.stage OR excluded.score > scores.score");
+    if (!s) return false;
+    s.bind(1, id);
+    s.bind(2, int64_t(stage));
+    s.bind(3, int64_t(score));
+    s.bind(4, now);
+    return s.step() == SQLITE_DONE;
+}
+
+bool SqliteRankStore::recordScore(const std::string& id, int stage, int score, int64_t now) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!exec("BEGIN IMMEDIATE")) return false;   // the score and its count move together
+    bool ok = upsertScore(id, stage, score, now);
+    exec(ok ? "COMMIT" : "ROLLBACK");
+    return ok;
+}
+
+bool SqliteRankStore::commitFriends(const std::string& id, const std::vector<std::string>& friends,
+                                    std::optional<std::pair<int, int>> score, int64_t now) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!exec("BEGIN IMMEDIATE")) return false;
+    bool ok = true;
+    {
+        Statement clear(m_db, "DELETE FROM committed_friends WHERE idfb = ?1");
+        ok = clear && (clear.bind(1, id), clear.step() == SQLITE_DONE);
+        Statement add(m_db, "INSERT OR IGNORE INTO committed_friends (idfb, friend) VALUES (?1, ?2)");
+        ok = ok && add;
+        for (size_t i = 0; ok && i < friends.size(); ++i) {
+            sqlite3_reset(add.get());
+            add.bind(1, id);
+            add.bind(2, friends[i]);
+            ok = add.step() == SQLITE_DONE;
+        }
+    }
+    if (ok && score) ok = upsertScore(id, score->first, score->second, now);
+    exec(ok ? "COMMIT" : "ROLLBACK");
+    return ok;
+}
+
+std::vector<RankEntry> SqliteRankStore::friendsBoard(const std::string& id) {
+    std::vector<RankEntry> out;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Statement s(m_db,
+                "SELECT idfb, stage, score, reports FROM scores WHERE idfb = ?1 UNION ALL "
+                "SELECT s.idfb, s.stage, s.score, s.reports FROM committed_friends f JOIN scores s ON s.idfb = f.friend "
+                "WHERE f.idfb = ?1 AND f.friend <> ?1 ORDER BY 3 DESC, 1");
+    if (!s) return out;
+    s.bind(1, id);
+    while (s.step() == SQLITE_ROW) out.push_back(readEntry(s));
+    return out;
+}
+
+std::vector<RankEntry> SqliteRankStore::globalBoard(int limit) {
+    std::vector<RankEntry> out;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Statement s(m_db, "SELECT idfb, stage, score, reports FROM scores ORDER BY score DESC, stage DESC, idfb LIMIT ?1");
+    if (!s) return out;
+    s.bind(1, int64_t(limit));
+    while (s.step() == SQLITE_ROW) out.push_back(readEntry(s));
+    return out;
+}
+
+std::optional<RankEntry> SqliteRankStore::findScore(const std::string& id) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Statement s(m_db, "SELECT idfb, stage, score, reports FROM scores WHERE idfb = ?1");
+    if (!s) return std::nullopt;
+    s.bind(1, id);
+    if (s.step() != SQLITE_ROW) return std::nullopt;
+    return readEntry(s);
+}
+
+std::optional<RankStanding> SqliteRankStore::standing(const std::string& id, int around) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // One read transaction, so the rank and the neighbours come from the same moment.
+    if (!exec("BEGIN")) return std::nullopt;
+    struct End {
+        SqliteRankStore* self;
+        ~End() { self->exec("COMMIT"); }
+    } end{this};
+    Statement me(m_db,
+                 "SELECT s.stage, s.score, 1 + coalesce((SELECT sum(players) FROM score_counts WHERE score > s.score), 0) + "
+                 "(SELECT count(*) FROM scores t WHERE t.score = s.score AND "
+                 "(t.stage > s.stage OR (t.stage = s.stage AND t.idfb < s.idfb))) FROM scores s WHERE s.idfb = ?1");
+    if (!me) return std::nullopt;
+    me.bind(1, id);
+    if (me.step() != SQLITE_ROW) return std::nullopt;
+    const int64_t stage = me.integer(0), score = me.integer(1);
+    RankStanding out;
+    out.rank = me.integer(2);
+    Statement above(m_db,
+                    "SELECT idfb, stage, score, reports FROM scores WHERE score >= ?2 AND "
+                    "(score > ?2 OR stage > ?3 OR (stage = ?3 AND idfb < ?1)) ORDER BY score, stage, idfb DESC LIMIT ?4");
+    Statement below(m_db,
+                    "SELECT idfb, stage, score, reports FROM scores WHERE score <= ?2 AND "
+                    "(score < ?2 OR stage < ?3 OR (stage = ?3 AND idfb > ?1)) ORDER BY score DESC, stage DESC, idfb LIMIT ?4");
+    if (!above || !below) return std::nullopt;
+    for (Statement* s : {&above, &below}) {
+        s->bind(1, id);
+        s->bind(2, score);
+        s->bind(3, stage);
+        s->bind(4, int64_t(around));
+    }
+    while (above.step() == SQLITE_ROW) out.above.push_back(readEntry(above));
+    std::reverse(out.above.begin(), out.above.end());
+    while (below.step() == SQLITE_ROW) out.below.push_back(readEntry(below));
+    return out;
+}
+
+bool SqliteRankStore::bulkLoad(const std::vector<RankEntry>& scores,
+                               const std::vector<std::pair<std::string, std::string>>& friends, int64_t now) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!exec("BEGIN IMMEDIATE")) return false;
+    bool ok = true;
+    {
+        Statement s(m_db,
+                    "INSERT INTO scores (idfb, stage, score, updated, reports) VALUES (?1, ?2, ?3, ?4, ?5) "
+                    "ON CONFLICT(idfb) DO NOTHING");
+        Statement f(m_db, "INSERT OR IGNORE INTO committed_friends (idfb, friend) VALUES (?1, ?2)");
+        ok = s && f;
+        for (size_t i = 0; ok && i < scores.size(); ++i) {
+            sqlite3_reset(s.get());
+            s.bind(1, scores[i].id);
+            s.bind(2, int64_t(scores[i].stage));
+            s.bind(3, int64_t(scores[i].score));
+            s.bind(4, now);
+            s.bind(5, int64_t(scores[i].reports));
+            ok = s.step() == SQLITE_DONE;
+        }
+        for (size_t i = 0; ok && i < friends.size(); ++i) {
+            sqlite3_reset(f.get());
+            f.bind(1, friends[i].first);
+            f.bind(2, friends[i].second);
+            ok = f.step() == SQLITE_DONE;
+        }
+    }
+    exec(ok ? "COMMIT" : "ROLLBACK");
+    return ok;
+}
+
+bool SqliteRankStore::analyze() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return exec("ANALYZE");
+}
+
+// --- the emulated graph service -----------------------------------------------------------------------------
+
+bool SqliteRankStore::putPlayer(const RankPlayer& player, const std::string& pictureType, std::string* error) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // An existing token stays with its player.
+    Statement s(m_db,
+                "INSERT INTO players (id, name, permissions, plays, picture, picture_type) VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
+                "ON CONFLICT(id) DO UPDATE SET name = excluded.name, permissions = excluded.permissions, "
+                "plays = excluded.plays, picture = excluded.picture, picture_type = excluded.picture_type");
+    if (!s) return fail(error, sqlite3_errmsg(m_db));
+    s.bind(1, player.id);
+    s.bind(2, player.name);
+    s.bind(3, player.permissions);
+    s.bind(4, int64_t(player.playsGame ? 1 : 0));
+    s.bindBlob(5, player.picture);
+    s.bind(6, pictureType);
+    if (s.step() != SQLITE_DONE) return fail(error, sqlite3_errmsg(m_db));
+    return true;
+}
+
+bool SqliteRankStore::setTokenDigest(const std::string& id, const std::string& digest) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Statement s(m_db, "UPDATE players SET token_digest = ?2 WHERE id = ?1");
+    if (!s) return false;
+    s.bind(1, id);
+    s.bind(2, digest);
+    return s.step() == SQLITE_DONE && sqlite3_changes(m_db) == 1;
+}
+
+std::optional<RankPlayer> SqliteRankStore::findPlayer(const std::string& id, bool withPicture) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::string sql = std::string("SELECT ") + kPlayerColumns + ", picture FROM players WHERE id = ?1";
+    Statement s(m_db, sql.c_str());
+    if (!s) return std::nullopt;
+    s.bind(1, id);
+    if (s.step() != SQLITE_ROW) return std::nullopt;
+    return readPlayer(s, withPicture);
+}
+
+std::optional<RankPlayer> SqliteRankStore::playerForDigest(const std::string& digest) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::string sql = std::string("SELECT ") + kPlayerColumns + ", NULL FROM players WHERE token_digest = ?1";
+    Statement s(m_db, sql.c_str());
+    if (!s) return std::nullopt;
+    s.bind(1, digest);
+    if (s.step() != SQLITE_ROW) return std::nullopt;
+    return readPlayer(s, false);
+}
+
+bool SqliteRankStore::addFriendship(const std::string& a, const std::string& b) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Statement s(m_db, "INSERT OR IGNORE INTO friendships (a, b) VALUES (?1, ?2), (?2, ?1)");
+    if (!s) return false;
+    s.bind(1, a);
+    s.bind(2, b);
+    return s.step() == SQLITE_DONE;
+}
+
+std::vector<RankPlayer> SqliteRankStore::friendsOf(const std::string& id, bool playing) {
+    std::vector<RankPlayer> out;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::string sql = std::string("SELECT ") + kPlayerColumns +
+                      ", NULL FROM players WHERE plays = ?2 AND id IN (SELECT b FROM friendships WHERE a = ?1) ORDER BY id";
+    Statement s(m_db, sql.c_str());
+    if (!s) return out;
+    s.bind(1, id);
+    s.bind(2, int64_t(playing ? 1 : 0));
+    while (s.step() == SQLITE_ROW) out.push_back(readPlayer(s, false));
+    return out;
+}
+
+int SqliteRankStore::recordInvites(const std::string& sender, const std::vector<std::string>& recipients, int64_t now) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!exec("BEGIN IMMEDIATE")) return -1;
+    int added = 0;
+    {
+        Statement s(m_db, "INSERT OR IGNORE INTO invites (sender, recipient, first_at) VALUES (?1, ?2, ?3)");
+        for (size_t i = 0; s && added >= 0 && i < recipients.size(); ++i) {
+            sqlite3_reset(s.get());
+            s.bind(1, sender);
+            s.bind(2, recipients[i]);
+            s.bind(3, now);
+            if (s.step() != SQLITE_DONE) added = -1;
+            else added += sqlite3_changes(m_db);
+        }
+        if (!s) added = -1;
+    }
+    exec(added >= 0 ? "COMMIT" : "ROLLBACK");
+    return added;
+}
+
+int64_t SqliteRankStore::inviteCount(const std::string& sender) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Statement s(m_db, "SELECT count(*) FROM invites WHERE sender = ?1");
+    if (!s) return 0;
+    s.bind(1, sender);
+    return s.step() == SQLITE_ROW ? s.integer(0) : 0;
+}
+
+std::vector<RankPlayer> SqliteRankStore::listPlayers() {
+    std::vector<RankPlayer> out;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::string sql = std::string("SELECT ") + kPlayerColumns + ", NULL FROM players ORDER BY id";
+    Statement s(m_db, sql.c_str());
+    if (!s) return out;
+    while (s.step() == SQLITE_ROW) out.push_back(readPlayer(s, false));
+    return out;
+}
+
+}  // namespace brinmoor::server

@@ -1,0 +1,48 @@
+// SqliteRankStore: the ranking server's store in one SQLite file (WAL, so the admin command may write while the
+// server runs). One connection behind a mutex.
+#pragma once
+
+#include <mutex>
+#include <string>
+
+#include "server/RankStore.h"
+
+struct sqlite3;
+
+namespace brinmoor::server {
+
+class SqliteRankStore : public RankStore {
+public:
+    ~SqliteRankStore() override;
+    bool open(const std::string& path, std::string* error);
+
+    bool migrate(std::string* error) override;
+    bool recordScore(const std::string& id, int stage, int score, int64_t now) override;
+    bool commitFriends(const std::string& id, const std::vector<std::string>& friends,
+                       std::optional<std::pair<int, int>> score, int64_t now) override;
+    std::vector<RankEntry> friendsBoard(const std::string& id) override;
+    std::vector<RankEntry> globalBoard(int limit) override;
+    std::optional<RankEntry> findScore(const std::string& id) override;
+    std::optional<RankStanding> standing(const std::string& id, int around) override;
+    bool bulkLoad(const std::vector<RankEntry>& scores, const std::vector<std::pair<std::string, std::string>>& friends,
+                  int64_t now) override;
+    bool analyze() override;
+
+    bool putPlayer(const RankPlayer& player, const std::string& pictureType, std::string* error) override;
+    bool setTokenDigest(const std::string& id, const std::string& digest) override;
+    std::optional<RankPlayer> findPlayer(const std::string& id, bool withPicture) override;
+    std::optional<RankPlayer> playerForDigest(const std::string& digest) override;
+    bool addFriendship(const std::string& a, const std::string& b) override;
+    std::vector<RankPlayer> friendsOf(const std::string& id, bool playing) override;
+    int recordInvites(const std::string& sender, const std::vector<std::string>& recipients, int64_t now) override;
+    int64_t inviteCount(const std::string& sender) override;
+    std::vector<RankPlayer> listPlayers() override;
+
+private:
+    bool exec(const char* sql, std::string* error = nullptr);
+    bool upsertScore(const std::string& id, int stage, int score, int64_t now);
+    std::mutex m_mutex;
+    sqlite3* m_db = nullptr;
+};
+
+}  // namespace brinmoor::server
