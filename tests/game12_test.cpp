@@ -14,24 +14,18 @@
 #include "engine/text/Label.h"
 #include "framework/HelpCard.h"
 #include "puzzles/classic/Game12.h"
+#include "tests/support/Moves.h"
 #include "tests/support/Program.h"
 #include "tests/support/PuzzleTest.h"
 
 namespace {
 
-constexpr double kTapWait = 0.7;
-constexpr double kGoWait = Game12::kGuideGoDelay;   // longer than the 2 s crossing
-
 // A line of moves as a player types them: a digit taps the child of that list index (0 is aged 6, 4 aged 10)
-// and waits 0.7 s; G presses Go and waits 2.5 s.
-std::string movesScript(const std::string& moves) {
-    std::string script;
-    for (char move : moves) {
-        if (move == 'G') script += "press BT_Go\nwait 2.5\n";
-        else script += "tap-tag " + std::to_string(Item12::kFirstTag + (move - '0')) + "\nwait 0.7\n";
-    }
-    return script;
-}
+// and waits 0.7 s; G presses Go and waits longer than the 2 s crossing.
+const testsupport::Moves kMoves([](char move) -> testsupport::Moves::Move {
+    if (move == 'G') return {"press BT_Go", Game12::kGuideGoDelay};
+    return {"tap-tag " + std::to_string(Item12::kFirstTag + (move - '0')), 0.7};
+});
 
 // The worked answer's twenty-three moves.
 const std::string kWinningMoves = "13G13G02G01G14G243G1G13";
@@ -54,7 +48,8 @@ class Game12Program : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(Game12Program, ScriptedMoves_EndAsThePuzzleSays) {
     const Scenario& s = GetParam();
-    testsupport::ProgramRun r = runProgram("--level 2", "wait 1\n" + movesScript(s.moves) + "wait 3.5\n");
+    const testsupport::MovesRun m = testsupport::runMoves(2, kMoves, s.moves, 3.5);
+    const testsupport::ProgramRun& r = m.run;
     ASSERT_EQ(r.status, 0) << r.out;
     double opened = timeOf(r.out, "scene name=Game12 level=2");
     ASSERT_GE(opened, 0) << r.out;
@@ -62,10 +57,7 @@ TEST_P(Game12Program, ScriptedMoves_EndAsThePuzzleSays) {
 
     double end = timeOf(r.out, s.outcome);
     ASSERT_GE(end, 0) << r.out;
-    // The moves start at 1 s; the last one comes after the waits of all the others.
-    double lastMove = 1;
-    for (size_t i = 0; i + 1 < s.moves.size(); ++i) lastMove += s.moves[i] == 'G' ? kGoWait : kTapWait;
-    EXPECT_NEAR(end - lastMove, s.outcomeAfterLastMove, 0.02) << r.out;
+    EXPECT_NEAR(end - m.lastMove, s.outcomeAfterLastMove, 0.02) << r.out;
     if (s.fight) {
         EXPECT_GE(timeOf(r.out, s.fight), 0) << r.out;
         EXPECT_EQ(r.out.find("attack "), r.out.rfind("attack ")) << "one pair only\n" << r.out;
@@ -100,7 +92,7 @@ protected:
         game = open<Game12>(2);
         ASSERT_NE(game, nullptr);
     }
-    void moves(const std::string& line) { play(movesScript(line)); }
+    void moves(const std::string& line) { play(kMoves.script(line)); }
     Item12* child(size_t i) const { return game->getChild(i); }
 
     Game12* game = nullptr;

@@ -8,25 +8,20 @@
 
 #include "engine/ui/Button.h"
 #include "puzzles/crossings/Game17.h"
+#include "tests/support/Moves.h"
 #include "tests/support/Program.h"
 #include "tests/support/PuzzleTest.h"
 
 namespace {
 
-constexpr double kTapWait = 0.7;
-constexpr double kArrowWait = Game17::kGuideArrowDelay;   // longer than the 2 s trip
-
 // A line of moves as a player types them: a digit taps the piece of that list index (0 the snake, 1 the
-// cabbage, 2 to 4 the sheep, 5 and 6 the wolves) and waits 0.7 s; L and R press an arrow and wait 2.5 s.
-std::string movesScript(const std::string& moves) {
-    std::string script;
-    for (char move : moves) {
-        if (move == 'L') script += "press g16_left_1\nwait 2.5\n";
-        else if (move == 'R') script += "press g16_right_1\nwait 2.5\n";
-        else script += "tap-tag " + std::string(1, move) + "\nwait 0.7\n";
-    }
-    return script;
-}
+// cabbage, 2 to 4 the sheep, 5 and 6 the wolves) and waits 0.7 s; L and R press an arrow and wait longer than
+// the 2 s trip.
+const testsupport::Moves kMoves([](char move) -> testsupport::Moves::Move {
+    if (move == 'L') return {"press g16_left_1", Game17::kGuideArrowDelay};
+    if (move == 'R') return {"press g16_right_1", Game17::kGuideArrowDelay};
+    return {"tap-tag " + std::string(1, move), 0.7};
+});
 
 const std::string kWorkedAnswer = "01L01R25L50L2R05R534LL34RR56LL56R01L";   // 22 taps, 14 arrows
 const std::string kShortWin = "01L01R25LL2RR354LL34RR56LL56R01L";        // 32 steps
@@ -89,14 +84,13 @@ class Game17Program : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(Game17Program, ScriptedMoves_EndAsThePuzzleSays) {
     const Scenario& s = GetParam();
-    testsupport::ProgramRun r = runProgram("--level 16", "wait 1\n" + movesScript(s.moves) + "wait 3.5\n");
+    const testsupport::MovesRun m = testsupport::runMoves(16, kMoves, s.moves, 3.5);
+    const testsupport::ProgramRun& r = m.run;
     ASSERT_EQ(r.status, 0) << r.out;
     ASSERT_GE(timeOf(r.out, "scene name=Game17 level=16"), 0) << r.out;
     double end = timeOf(r.out, s.outcome);
     ASSERT_GE(end, 0) << r.out;
-    double lastMove = 1;
-    for (size_t i = 0; i + 1 < s.moves.size(); ++i) lastMove += (s.moves[i] == 'L' || s.moves[i] == 'R') ? kArrowWait : kTapWait;
-    EXPECT_NEAR(end - lastMove, s.outcomeAfterLastMove, 0.02) << r.out;
+    EXPECT_NEAR(end - m.lastMove, s.outcomeAfterLastMove, 0.02) << r.out;
     if (s.meal) {
         EXPECT_GE(timeOf(r.out, s.meal), 0) << r.out;
         EXPECT_EQ(r.out.find("attack "), r.out.rfind("attack ")) << "one meal only\n" << r.out;
@@ -132,7 +126,7 @@ protected:
         game = open<Game17>(16);
         ASSERT_NE(game, nullptr);
     }
-    void moves(const std::string& line) { play(movesScript(line)); }
+    void moves(const std::string& line) { play(kMoves.script(line)); }
     Item17* piece(size_t i) const { return game->getPiece(i); }
     float worldX() const { return game->getWorld()->getPositionX(); }
 

@@ -11,6 +11,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/text/Label.h"
 #include "puzzles/classic/Game1.h"
+#include "tests/support/Moves.h"
 #include "tests/support/Program.h"
 #include "tests/support/PuzzleTest.h"
 
@@ -19,18 +20,10 @@ namespace {
 constexpr int kWolf = Wolf::kSetup.tag, kSheep = Sheep::kSetup.tag, kCabbage = Cabbage::kSetup.tag;
 
 // A line of moves as a player types them: W, S, C tap a piece (then wait 0.7 s), G presses Go (then waits 3 s).
-std::string movesScript(const std::string& moves) {
-    std::string script;
-    for (char move : moves) {
-        if (move == 'G') {
-            script += "press BT_Go\nwait 3\n";
-        } else {
-            int tag = move == 'W' ? kWolf : move == 'S' ? kSheep : kCabbage;
-            script += "tap-tag " + std::to_string(tag) + "\nwait 0.7\n";
-        }
-    }
-    return script;
-}
+const testsupport::Moves kMoves([](char move) -> testsupport::Moves::Move {
+    if (move == 'G') return {"press BT_Go", 3};
+    return {"tap-tag " + std::to_string(move == 'W' ? kWolf : move == 'S' ? kSheep : kCabbage), 0.7};
+});
 
 // The worked answer's seventeen moves.
 const std::string kWinningMoves = "SGSGWGWSGSCGCGSGS";
@@ -53,7 +46,8 @@ class Game1Program : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(Game1Program, ScriptedMoves_EndAsThePuzzleSays) {
     const Scenario& s = GetParam();
-    testsupport::ProgramRun r = runProgram("--level 1", "wait 1\n" + movesScript(s.moves) + "wait 2\n");
+    const testsupport::MovesRun m = testsupport::runMoves(1, kMoves, s.moves, 2);
+    const testsupport::ProgramRun& r = m.run;
     ASSERT_EQ(r.status, 0) << r.out;
     double opened = timeOf(r.out, "scene name=Game1 level=1");
     ASSERT_GE(opened, 0) << r.out;
@@ -61,10 +55,7 @@ TEST_P(Game1Program, ScriptedMoves_EndAsThePuzzleSays) {
 
     double end = timeOf(r.out, s.outcome);
     ASSERT_GE(end, 0) << r.out;
-    // The moves start at 1 s; the last one comes after the waits of all the others.
-    double lastMove = 1;
-    for (size_t i = 0; i + 1 < s.moves.size(); ++i) lastMove += s.moves[i] == 'G' ? 3 : 0.7;
-    EXPECT_NEAR(end - lastMove, s.outcomeAfterLastMove, 0.02) << r.out;
+    EXPECT_NEAR(end - m.lastMove, s.outcomeAfterLastMove, 0.02) << r.out;
     if (s.attack) {
         EXPECT_GE(timeOf(r.out, s.attack), 0) << r.out;
         EXPECT_LT(timeOf(r.out, "win "), 0);
@@ -191,7 +182,7 @@ TEST_F(Game1Test, DuringAJumpOrACrossing_TapsAndGoAreRefused_AndAfterItTheFarBan
 }
 
 TEST_F(Game1Test, WorkedAnswerTypedAsTaps_WinsAsTheLastJumpLands) {
-    play(movesScript(kWinningMoves.substr(0, kWinningMoves.size() - 1)));
+    play(kMoves.script(kWinningMoves.substr(0, kWinningMoves.size() - 1)));
     ASSERT_FALSE(game->isFinished());
     play("tap-tag 2\n");
     step(29);

@@ -12,27 +12,23 @@
 #include "engine/text/Label.h"
 #include "framework/CounterPlaque.h"
 #include "puzzles/crossings/Game29.h"
+#include "tests/support/Moves.h"
 #include "tests/support/Program.h"
 #include "tests/support/PuzzleTest.h"
 
 namespace {
 
-constexpr double kTapWait = 0.7;
 constexpr double kArrowWait = 2.5;   // longer than the 2 s trip
 
 // A line of moves as a player types them: a digit taps the piece of that list index (0 the danger cheese, 1 the
 // cabbage, 2 the tiger, 3 the buffalo, 4 and 5 the golden cheeses) and waits 0.7 s; L and R press an arrow and
 // wait 2.5 s; W waits 2.5 s more (a cheese being eaten).
-std::string movesScript(const std::string& moves) {
-    std::string script;
-    for (char move : moves) {
-        if (move == 'L') script += "press g16_left_1\nwait 2.5\n";
-        else if (move == 'R') script += "press g16_right_1\nwait 2.5\n";
-        else if (move == 'W') script += "wait 2.5\n";
-        else script += "tap-tag " + std::string(1, move) + "\nwait 0.7\n";
-    }
-    return script;
-}
+const testsupport::Moves kMoves([](char move) -> testsupport::Moves::Move {
+    if (move == 'L') return {"press g16_left_1", kArrowWait};
+    if (move == 'R') return {"press g16_right_1", kArrowWait};
+    if (move == 'W') return {"", kArrowWait};
+    return {"tap-tag " + std::string(1, move), 0.7};
+});
 
 const std::string kWorkedAnswer = "0LL03RR31LL1R4L4R5L5RR3L3R2LL20RW03L3RW0L";   // 20 stops
 
@@ -216,16 +212,16 @@ class Game29Program : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(Game29Program, ScriptedMoves_EndAsThePuzzleSays) {
     const Scenario& s = GetParam();
-    testsupport::ProgramRun r = runProgram("--level 22", "wait 1\n" + movesScript(s.moves) + "wait 3.5\n");
+    const testsupport::MovesRun m = testsupport::runMoves(22, kMoves, s.moves, 3.5);
+    const testsupport::ProgramRun& r = m.run;
     ASSERT_EQ(r.status, 0) << r.out;
     ASSERT_GE(timeOf(r.out, "scene name=Game29 level=22"), 0) << r.out;
     double end = timeOf(r.out, s.outcome);
     ASSERT_GE(end, 0) << r.out;
-    double lastMove = 1;
-    for (size_t i = 0; i + 1 < s.moves.size(); ++i)
-        lastMove += std::string("LRW").find(s.moves[i]) != std::string::npos ? kArrowWait : kTapWait;
-    EXPECT_NEAR(end - lastMove, s.outcomeAfterLastMove, 0.02) << r.out;
-    if (s.meal) EXPECT_EQ(r.out.rfind("attack "), r.out.find(s.meal)) << "the last meal\n" << r.out;
+    EXPECT_NEAR(end - m.lastMove, s.outcomeAfterLastMove, 0.02) << r.out;
+    if (s.meal) {
+        EXPECT_EQ(r.out.rfind("attack "), r.out.find(s.meal)) << "the last meal\n" << r.out;
+    }
     const char* other = std::string(s.outcome).rfind("win", 0) == 0 ? "loss " : "win ";
     EXPECT_LT(timeOf(r.out, other), 0) << r.out;
 }
@@ -257,7 +253,7 @@ protected:
         game = open<Game29>(22);
         ASSERT_NE(game, nullptr);
     }
-    void moves(const std::string& line) { play(movesScript(line)); }
+    void moves(const std::string& line) { play(kMoves.script(line)); }
     Item29* piece(size_t i) const { return game->getPiece(i); }
 
     Game29* game = nullptr;

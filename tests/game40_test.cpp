@@ -19,6 +19,7 @@
 #include "engine/text/Label.h"
 #include "framework/HelpCard.h"
 #include "puzzles/classic/Game40.h"
+#include "tests/support/Moves.h"
 #include "tests/support/Program.h"
 #include "tests/support/PuzzleTest.h"
 
@@ -30,22 +31,17 @@ constexpr double kGoWait = Game40::kGuideGoDelay;   // longer than the 2.5 s cro
 // A line of moves as a player types them, each tap followed by 0.7 s: S the sheep, b and B the first and the
 // second buffalo, t and T the first and the second tiger (both of a kind share a tag, so the second is
 // `tap-tag N 2`); G presses Go and waits 3 s.
-std::string movesScript(const std::string& moves) {
-    std::string script;
-    for (char move : moves) {
-        switch (move) {
-            case 'G': script += "press BT_Go\nwait 3\n"; continue;
-            case 'S': script += "tap-tag 0"; break;
-            case 'b': script += "tap-tag 1"; break;
-            case 'B': script += "tap-tag 1 2"; break;
-            case 't': script += "tap-tag 2"; break;
-            case 'T': script += "tap-tag 2 2"; break;
-            default: ADD_FAILURE() << "no move " << move; continue;
-        }
-        script += "\nwait 0.7\n";
+const testsupport::Moves kMoves([](char move) -> testsupport::Moves::Move {
+    switch (move) {
+        case 'G': return {"press BT_Go", kGoWait};
+        case 'S': return {"tap-tag 0", kTapWait};
+        case 'b': return {"tap-tag 1", kTapWait};
+        case 'B': return {"tap-tag 1 2", kTapWait};
+        case 't': return {"tap-tag 2", kTapWait};
+        case 'T': return {"tap-tag 2 2", kTapWait};
+        default: ADD_FAILURE() << "no move " << move; return {"", 0};
     }
-    return script;
-}
+});
 
 // The worked answer's forty-three moves: the sheep over and back empty, then the tigers and the buffaloes in
 // turns, the sheep coming back twice to keep them even.
@@ -72,7 +68,8 @@ class Game40Program : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(Game40Program, ScriptedMoves_EndAsThePuzzleSays) {
     const Scenario& s = GetParam();
-    testsupport::ProgramRun r = runProgram("--level 3", "wait 1\n" + movesScript(s.moves) + "wait 2\n");
+    const testsupport::MovesRun m = testsupport::runMoves(3, kMoves, s.moves, 2);
+    const testsupport::ProgramRun& r = m.run;
     ASSERT_EQ(r.status, 0) << r.out;
     double opened = timeOf(r.out, "scene name=Game40 level=3");
     ASSERT_GE(opened, 0) << r.out;
@@ -80,10 +77,7 @@ TEST_P(Game40Program, ScriptedMoves_EndAsThePuzzleSays) {
 
     double end = timeOf(r.out, s.outcome);
     ASSERT_GE(end, 0) << r.out;
-    // The moves start at 1 s; the last one comes after the waits of all the others.
-    double lastMove = 1;
-    for (size_t i = 0; i + 1 < s.moves.size(); ++i) lastMove += s.moves[i] == 'G' ? kGoWait : kTapWait;
-    EXPECT_NEAR(end - lastMove, s.outcomeAfterLastMove, 0.02) << r.out;
+    EXPECT_NEAR(end - m.lastMove, s.outcomeAfterLastMove, 0.02) << r.out;
     int attacks = 0;
     for (size_t at = r.out.find(" attack "); at != std::string::npos; at = r.out.find(" attack ", at + 1)) ++attacks;
     EXPECT_EQ(attacks, s.attacks) << r.out;
@@ -128,7 +122,7 @@ protected:
         game = open<Game40>(3);
         ASSERT_NE(game, nullptr);
     }
-    void moves(const std::string& line) { play(movesScript(line)); }
+    void moves(const std::string& line) { play(kMoves.script(line)); }
     Item* piece(size_t i) const { return game->getPiece(i); }
 
     Game40* game = nullptr;
