@@ -136,9 +136,10 @@ TEST_F(FrameworkTest, ScoreLines_SeparateThousandsInTheScoreButNotTheBest) {
     stepSeconds(1);
     puzzle->winNow();
     EXPECT_EQ(linesUnder(puzzle->effectOverlay()), (std::vector<std::string>{"Score : 299", "Best : 299"}));
-    for (Node* line : puzzle->effectOverlay()->getChildren())
+    for (Node* line : puzzle->effectOverlay()->getChildren()) {
         if (dynamic_cast<Label*>(line))
             EXPECT_TRUE(line->getPosition() == Vec2(640, 380) || line->getPosition() == Vec2(640, 320));
+    }
 
     TestPuzzle* big = open(10);
     big->setTimeRanks(1234567);
