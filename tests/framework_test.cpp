@@ -137,8 +137,8 @@ TEST_F(FrameworkTest, ScoreLines_SeparateThousandsInTheScoreButNotTheBest) {
     puzzle->winNow();
     EXPECT_EQ(linesUnder(puzzle->effectOverlay()), (std::vector<std::string>{"Score : 299", "Best : 299"}));
     for (Node* line : puzzle->effectOverlay()->getChildren()) {
-        if (dynamic_cast<Label*>(line))
-            EXPECT_TRUE(line->getPosition() == Vec2(640, 380) || line->getPosition() == Vec2(640, 320));
+        if (!dynamic_cast<Label*>(line)) continue;
+        EXPECT_TRUE(line->getPosition() == Vec2(640, 380) || line->getPosition() == Vec2(640, 320));
     }
 
     TestPuzzle* big = open(10);
