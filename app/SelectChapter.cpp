@@ -6,6 +6,10 @@
 #include "services/ScreenManager.h"
 #include "services/Sound.h"
 #include "engine/base/Log.h"
+#include "engine/input/EventListener.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/director/Director.h"
+#include "engine/backend/Backend.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/Label.h"
@@ -107,6 +111,13 @@ void SelectChapter::addPageControls() {
     };
     m_previous = arrow(kPreviousPicture, kPreviousPressedPicture, kPreviousAt, -1);
     m_next = arrow(kNextPicture, kNextPressedPicture, kNextAt, 1);
+    // On the desktop the mouse wheel turns the pages too: down to the next, up to the previous.
+    auto* wheel = ferry::EventListenerKeyboard::create();
+    wheel->onKeyPressed = [this](int keyCode, ferry::Event*) {
+        if (keyCode == ferry::keys::kWheelDown) turnPage(1);
+        else if (keyCode == ferry::keys::kWheelUp) turnPage(-1);
+    };
+    ferry::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(wheel, this);
     m_shownPage = -1;
     showPageControls();
     // A drag turns the page too: the controls follow whichever page the view has come to.

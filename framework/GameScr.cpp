@@ -56,7 +56,6 @@ constexpr float kScoreLineGap = 30;   // each line's centre above or below the p
 constexpr float kDesignWidth = 1280, kDesignHeight = 800;
 
 ferry::UserDefault* store() { return ferry::UserDefault::getInstance(); }
-ferry::EventDispatcher* dispatcher() { return ferry::Director::getInstance()->getEventDispatcher(); }
 void click() { Sound::getInstance()->startSound(Sound::kClick); }
 
 // A control the layout lacks (or gives as another kind of widget) becomes a hidden stand-in, so the level still

@@ -178,7 +178,9 @@ TEST_F(Game34Test, ScrambleIsSevenSeededPressesNeverTwiceInARow_LoggedOnce_AndNe
         ASSERT_EQ(scramble.size(), size_t(Game34::kScramblePresses));
         for (size_t i = 0; i < scramble.size(); ++i) {
             EXPECT_TRUE(LightsBoard::onBoard(scramble[i]));
-            if (i > 0) EXPECT_NE(scramble[i], scramble[i - 1]);
+            if (i > 0) {
+                EXPECT_NE(scramble[i], scramble[i - 1]);
+            }
         }
         EXPECT_EQ(game->board(), LightsBoard::scrambled(scramble));
         EXPECT_EQ(game->board().status(), Status::Playing);

@@ -173,7 +173,9 @@ TEST(StickBoard, WorkedAnswer_ClearsTwoStagesWithTheGridBackEachTime_AndWinsTheT
         }
         EXPECT_EQ(StickBoard::completeSquares(board.sticks()), remains[stage - 1]);
         EXPECT_EQ(board.status(), stage < 3 ? Status::StageCleared : Status::Won);
-        if (stage < 3) EXPECT_TRUE(board.nextStage());
+        if (stage < 3) {
+            EXPECT_TRUE(board.nextStage());
+        }
     }
     EXPECT_FALSE(board.nextStage()) << "there is no fourth stage";
     EXPECT_EQ(board.stage(), 3);

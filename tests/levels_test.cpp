@@ -301,8 +301,9 @@ TEST_F(EveryLevel, CrossingPieces_StandOnTheGrass_AtEveryBankPlace) {
                     if (alpha.drawn(x, alpha.height - 1 - row)) top = row;
             EXPECT_GE(first, 0) << "nothing on the bottom row: the feet do not reach the ground";
             EXPECT_GE(top, 2) << "no clear margin at the top";
-            if (first >= 0)
+            if (first >= 0) {
                 EXPECT_NEAR((first + last + 1) / 2.0, alpha.width / 2.0, kFeetOffMiddle) << "feet off the picture's middle";
+            }
             for (bool left : {false, true}) {
                 const Placed placed = place(piece.get(), left ? piece->getPosLeftOnLand() : piece->getPosRightOnLand());
                 // The ground under the feet' middle: the scenery draws just below them, and its top is near.
@@ -320,8 +321,9 @@ TEST_F(EveryLevel, CrossingPieces_StandOnTheGrass_AtEveryBankPlace) {
                     nearestTop = std::min(nearestTop, top);
                 }
                 EXPECT_LT(nearestTop, 1e9f) << "floating: no ground under the feet";
-                if (nearestTop < 1e9f)
+                if (nearestTop < 1e9f) {
                     EXPECT_LE(nearestTop - feetY, kGrassDepth) << "sunk into the ground, its top at y " << nearestTop;
+                }
             }
         }
         scene->removeAllChildren();
@@ -350,7 +352,9 @@ TEST_F(EveryLevel, HelpCard_CarriesTheRulesInBothLanguages_InsideTheCard) {
                 // The level's own text (a level may fill in numbers where it says "##1##"), never the bare key.
                 const std::string rules = Common::getInstance()->getStringforKey(puzzle->getIDAnswer());
                 EXPECT_FALSE(rules.empty()) << "no text for " << puzzle->getIDAnswer();
-                if (rules.find("##") == std::string::npos) EXPECT_EQ(text->getString(), rules);
+                if (rules.find("##") == std::string::npos) {
+                    EXPECT_EQ(text->getString(), rules);
+                }
                 EXPECT_EQ(text->getString().find("##"), std::string::npos) << text->getString();
                 EXPECT_NE(text->getString(), puzzle->getIDAnswer());
                 const ferry::Size& cardSize = card->getContentSize();

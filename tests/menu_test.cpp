@@ -14,6 +14,8 @@
 
 #include "services/Common.h"
 #include "app/MainMenu.h"
+#include "engine/backend/Backend.h"
+#include "engine/input/EventDispatcher.h"
 #include "services/ScreenManager.h"
 #include "app/SelectChapter.h"
 #include "services/Sound.h"
@@ -98,6 +100,18 @@ TEST_F(MenuTest, Grid_PageDotsAndArrows_FollowThePageShown) {
 
     pages()->setCurrentPageIndex(1);   // as a drag leaves it
     step();
+    EXPECT_EQ(marked(), 1);
+
+    // The mouse wheel turns the pages too: down to the next, up to the previous.
+    auto* keys = Director::getInstance()->getEventDispatcher();
+    keys->keyPressed(ferry::keys::kWheelDown);
+    keys->keyReleased(ferry::keys::kWheelDown);
+    stepSeconds(0.5);
+    EXPECT_EQ(pages()->getCurrentPageIndex(), 2);
+    keys->keyPressed(ferry::keys::kWheelUp);
+    keys->keyReleased(ferry::keys::kWheelUp);
+    stepSeconds(0.5);
+    EXPECT_EQ(pages()->getCurrentPageIndex(), 1);
     EXPECT_EQ(marked(), 1);
 
     scene->removeAllChildren();

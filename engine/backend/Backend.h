@@ -55,6 +55,7 @@ namespace keys {
 constexpr int kBack = 6;
 constexpr int kLeft = 21, kRight = 22, kUp = 23, kDown = 24;
 constexpr int kTab = 25, kShiftTab = 26, kEnter = 27, kSpace = 28, kF11 = 29;
+constexpr int kWheelUp = 30, kWheelDown = 31;   // a turn of the mouse wheel, delivered as a key press and release
 }  // namespace keys
 
 // One input, from a backend or a script; the runner delivers every one through Runner::deliver.

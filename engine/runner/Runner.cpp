@@ -80,6 +80,7 @@ constexpr NamedKey kScriptKeys[] = {
     {"back", keys::kBack}, {"escape", keys::kBack}, {"left", keys::kLeft}, {"right", keys::kRight},
     {"up", keys::kUp}, {"down", keys::kDown}, {"tab", keys::kTab}, {"shift-tab", keys::kShiftTab},
     {"enter", keys::kEnter}, {"space", keys::kSpace}, {"f11", keys::kF11},
+    {"wheel-up", keys::kWheelUp}, {"wheel-down", keys::kWheelDown},
 };
 
 uint64_t framesFor(double seconds) { return uint64_t(std::llround(seconds * 60.0)); }

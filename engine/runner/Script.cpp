@@ -51,7 +51,7 @@ std::string describe(double v) {
 
 bool isScriptKeyName(const std::string& name) {
     static const char* const names[] = {"back", "escape", "left", "right", "up", "down", "tab", "shift-tab",
-                                        "enter", "space", "f11"};
+                                        "enter", "space", "f11", "wheel-up", "wheel-down"};
     for (const char* n : names)
         if (name == n) return true;
     return false;

@@ -162,6 +162,15 @@ public:
                         out.push_back({InputKind::TouchEnded, 0, toDesign(e.button.x, e.button.y), 0});
                     }
                     break;
+                case SDL_MOUSEWHEEL:
+                    // A notch of the wheel is a press and release of its own key; listeners that scroll hear it.
+                    if (e.wheel.y != 0) {
+                        int code = (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) == (e.wheel.y > 0) ? keys::kWheelDown
+                                                                                                   : keys::kWheelUp;
+                        out.push_back({InputKind::KeyPressed, 0, {}, code});
+                        out.push_back({InputKind::KeyReleased, 0, {}, code});
+                    }
+                    break;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: {
                     int code = keyCodeOf(e.key.keysym);
