@@ -193,12 +193,14 @@ void stillCpu(benchmark::State& state, const std::string& label, const std::stri
 }  // namespace
 
 void registerStartupBenchmarks(bool shortRun) {
-    // The menu after the splash, and level 2 three seconds after it opened, as a player who reads it sees them.
+    // The menu after the splash, and level 2 as a player sees it once the rules are read: the answer hint
+    // (whose hand bobs for its first ten seconds) tapped away and the help card closed, so nothing moves but
+    // the countdown's number once a second.
     benchmark::RegisterBenchmark("StillScreen/MenuCpu", [shortRun](benchmark::State& s) {
         stillCpu(s, "menu", "wait 4\n", shortRun);
     })->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark("StillScreen/LevelCpu", [shortRun](benchmark::State& s) {
-        stillCpu(s, "level", "level 2\nwait 3\n", shortRun);
+        stillCpu(s, "level", "level 2\nwait 1.5\npress tut3\npress BT_Help\nwait 1\n", shortRun);
     })->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark("Startup/HeadlessFirstMenuFrame", headlessMenu)
         ->Iterations(shortRun ? 1 : 10)
