@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LevelTable.h"
 #include "bench/BenchGame.h"
 #include "bench/BenchReport.h"
 #include "bench/Benchmarks.h"
@@ -190,9 +191,69 @@ void stillCpu(benchmark::State& state, const std::string& label, const std::stri
     BenchReport::get().atMost(what, fmt("%.1f %% of a core", p), p, kStillCpuTarget, target);
 }
 
+// The longest presented frame at each scene's first visit, in a window (software renderer, private Xvfb): one run
+// opens the menu and then every built level once (the first three in a short run), and the runner writes what each presented frame cost
+// (stepping and drawing, --frame-times). The frames from a change's start to 1.5 s later count: the fade, the
+// first frames of the new scene and the upload of its pictures.
+constexpr double kFirstVisitTargetMs = 33;   // two frame intervals
+constexpr double kMenuFrom = 3.0, kVisitFrom = 4.5, kVisitSeconds = 2.0, kCountedSeconds = 1.5;
+
+void firstVisitFrames(benchmark::State& state, bool shortRun) {
+    const std::string what = "longest frame at a scene's first visit";
+    const std::string target = fmt("< %.0f ms", kFirstVisitTargetMs);
+    std::string error;
+    if (!haveXServer(error)) {
+        BenchReport::get().notMeasured(what, target, error);
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::vector<int> levels;
+    for (int level = 0; level < kLevelCount; ++level)
+        if (kListGameBrinmoor[size_t(level)].factory && (!shortRun || levels.size() < 3)) levels.push_back(level);
+    const std::string script = BenchGame::scratchDir() + "/visits.txt", times = BenchGame::scratchDir() + "/frames.txt";
+    {
+        std::ofstream f(script);
+        f << fmt("wait %.1f\n", kVisitFrom);
+        for (int level : levels) f << "level " << level << "\n" << fmt("wait %.1f\n", kVisitSeconds);
+        f << "quit\n";
+    }
+    std::vector<std::string> argv = {BRINMOOR_BINARY, "--data-dir", BenchGame::scratchDir() + "/visits", "--script",
+                                     script, "--frame-times", times};
+    EnvOverrides env = {{"SDL_AUDIODRIVER", "dummy"}, {"DISPLAY", g_xserver->display()}, {"SDL_VIDEODRIVER", "x11"},
+                        {"SDL_RENDER_DRIVER", "software"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+    double worst = 0;
+    std::string worstScene;
+    for (auto _ : state) {
+        ChildRun run = runChild(argv, env, "no marker", kChildTimeout + kVisitSeconds * double(levels.size()));
+        if (!run.started || run.timedOut || run.status != 0) {
+            error = run.timedOut ? "timed out" : fmt("exit status %d: %.200s", run.status, run.output.c_str());
+            BenchReport::get().notMeasured(what, target, error);
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        std::ifstream in(times);
+        double at = 0, ms = 0;
+        while (in >> at >> ms) {
+            std::string scene;
+            if (at >= kMenuFrom && at < kMenuFrom + kCountedSeconds) scene = "the menu";
+            for (size_t i = 0; i < levels.size(); ++i) {
+                double from = kVisitFrom + kVisitSeconds * double(i);
+                if (at >= from && at < from + kCountedSeconds) scene = "level " + std::to_string(levels[i]);
+            }
+            if (!scene.empty() && ms > worst) worst = ms, worstScene = scene;
+        }
+        state.SetIterationTime(kVisitFrom + kVisitSeconds * double(levels.size()));
+    }
+    state.counters["worst_ms"] = worst;
+    BenchReport::get().atMost(what, fmt("%.1f ms (%s)", worst, worstScene.c_str()), worst, kFirstVisitTargetMs, target);
+}
+
 }  // namespace
 
 void registerStartupBenchmarks(bool shortRun) {
+    benchmark::RegisterBenchmark("SceneChange/LongestFirstVisitFrame",
+                                 [shortRun](benchmark::State& s) { firstVisitFrames(s, shortRun); })
+        ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
     // The menu after the splash, and level 2 as a player sees it once the rules are read: the answer hint
     // (whose hand bobs for its first ten seconds) tapped away and the help card closed, so nothing moves but
     // the countdown's number once a second.

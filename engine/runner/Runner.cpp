@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -145,7 +146,7 @@ std::string runnerUsage(const std::string& program) {
     return "usage: " + program +
            " [--headless] [--script FILE|-] [--events] [--data-dir DIR] [--seed N] [--level N]\n"
            "       [--play-answer N] [--lang CODE] [--resources DIR] [--seconds S] [--first-frame]\n"
-           "       [--exit-after-event TEXT]\n";
+           "       [--exit-after-event TEXT] [--frame-times FILE]\n";
 }
 
 bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out, std::string& error) {
@@ -179,6 +180,7 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
         else if (a == "--data-dir") { if (!needValue(i, out.dataDir)) return false; }
         else if (a == "--lang") { if (!needValue(i, out.lang)) return false; }
         else if (a == "--resources") { if (!needValue(i, out.resources)) return false; }
+        else if (a == "--frame-times") { if (!needValue(i, out.frameTimes)) return false; }
         else if (a == "--exit-after-event") {
             if (!needValue(i, out.exitAfterEvent)) return false;
             if (out.exitAfterEvent.empty()) {
@@ -521,6 +523,12 @@ int Runner::loopWindow() {
     std::vector<InputEvent> events;
     bool firstShown = false;
     auto resync = [&] { start = b->wallMicros() - uint64_t(double(frames) * kFrame * 1e6); };
+    // What each presented frame cost, stepping and drawing, for the benchmarks: a hitch shows as a long one.
+    std::unique_ptr<FILE, int (*)(FILE*)> frameTimes(nullptr, &std::fclose);
+    if (!m_options.frameTimes.empty()) {
+        frameTimes.reset(std::fopen(m_options.frameTimes.c_str(), "w"));
+        if (!frameTimes) log("--frame-times: cannot write %s", escapeForLog(m_options.frameTimes).c_str());
+    }
     while (!d->isEnding() && !stopRequested()) {
         events.clear();
         b->pollEvents(events);
@@ -541,6 +549,7 @@ int Runner::loopWindow() {
             due = frames + 5;
         }
         bool stepped = false;
+        const uint64_t frameStart = b->wallMicros();
         while (frames < due && !d->isEnding()) {
             if (!scriptDone && m_waitFrames == 0) scriptDone = !runScriptUntilWait();
             if (d->isEnding()) break;
@@ -553,6 +562,9 @@ int Runner::loopWindow() {
         if (stepped || !firstShown) {
             d->drawFrame();
             firstShown = true;
+            if (frameTimes)
+                std::fprintf(frameTimes.get(), "%.3f %.3f\n", double(frames) * kFrame,
+                             double(b->wallMicros() - frameStart) / 1000.0);
             if (endsAtThisFrame()) d->end();
         } else {
             // Nothing due: sleep until the next frame is (a still screen draws nothing, so nothing else paces).

@@ -34,6 +34,7 @@ struct RunnerOptions {
     double seconds = -1;          // headless limit; default 10 s without a script
     bool firstFrame = false;
     std::string exitAfterEvent;   // event text (without the time) to wait for; "" for none
+    std::string frameTimes;       // in a window: a line per presented frame, "<game s> <ms>", written here
     bool help = false;
 };
 
