@@ -11,4 +11,7 @@ public:
     bool init() override;
     void onEnter() override;
     void loadFinish();           // the fade-in has ended: on to the main menu
+
+private:
+    void warmUp();               // loads what the levels' first frames share, while the splash shows
 };
