@@ -9,6 +9,7 @@
 #include "puzzles/boards/Game31.h"
 #include "puzzles/boards/Game33.h"
 #include "puzzles/boards/Game34.h"
+#include "puzzles/boards/Game36.h"
 #include "puzzles/boards/Game39.h"
 #include "puzzles/classic/Game1.h"
 #include "puzzles/classic/Game12.h"
@@ -61,7 +62,7 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame31.png", sceneOf<Game31>},        // 27: Game31
     {"selectChapter/frame38.png", sceneOf<Game38>},        // 28: Game38
     {"selectChapter/frame37.png", sceneOf<Game37>},        // 29: Game37
-    {"selectChapter/frame36.png", notBuiltYet},            // 30: Game36
+    {"selectChapter/frame36.png", sceneOf<Game36>},        // 30: Game36
     {"selectChapter/frame39.png", sceneOf<Game39>},        // 31: Game39
     {"selectChapter/frame32.png", sceneOf<Game32>},        // 32: Game32
     {"selectChapter/frame33.png", sceneOf<Game33>},        // 33: Game33
