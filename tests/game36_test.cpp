@@ -126,9 +126,11 @@ protected:
 };
 
 TEST_F(Game36Test, StartPond_LeavesOnTheirCells_OneMarked_FrogFacingLeft) {
-    EXPECT_EQ(game->indexToPosition(0, 0), Vec2(340, 120));
-    EXPECT_EQ(game->indexToPosition(6, 7), Vec2(1040, 720));
-    EXPECT_EQ(game->positionToIndex({1089, 769}), (LeafCell{6, 7}));
+    // The grid: x 290-1090, y 12-677, below the top bar.
+    EXPECT_EQ(game->indexToPosition(0, 0), Vec2(340, 59.5f));
+    EXPECT_EQ(game->indexToPosition(6, 7), Vec2(1040, 629.5f));
+    EXPECT_EQ(game->positionToIndex({1089, 676}), (LeafCell{6, 7}));
+    EXPECT_EQ(game->positionToIndex({291, 13}), (LeafCell{0, 0}));
     ASSERT_EQ(game->leaves().size(), 22u);
     for (const auto& leaf : game->leaves()) {
         LeafCell cell = game->positionToIndex(leaf->getPosition());

@@ -122,12 +122,13 @@ void Game36::checkJump() {
 // Building the scene
 
 ferry::Vec2 Game36::indexToPosition(int row, int col) const {
-    return ferry::Vec2(m_originX + 100 + kCellSize * float(col) + kCellSize / 2, m_originY + 70 + kCellSize * float(row) + kCellSize / 2);
+    return ferry::Vec2(m_originX + kGridLeft + kCellWidth * float(col) + kCellWidth / 2,
+                       m_originY + kGridBottom + kCellHeight * float(row) + kCellHeight / 2);
 }
 
 LeafCell Game36::positionToIndex(const ferry::Vec2& p) const {
     // Truncation toward zero, as the pond has always counted its cells.
-    return {int((p.y - m_originY - 70) / kCellSize), int((p.x - m_originX - 100) / kCellSize)};
+    return {int((p.y - m_originY - kGridBottom) / kCellHeight), int((p.x - m_originX - kGridLeft) / kCellWidth)};
 }
 
 bool Game36::init() {
@@ -138,7 +139,8 @@ bool Game36::init() {
 
     ferry::Director* director = ferry::Director::getInstance();
     ferry::Size visible = director->getVisibleSize();
-    // Only the visible size places the grid, so it matches the pond picture on a design-sized screen.
+    // Only the visible size places the grid, so it matches the pond picture on a design-sized screen: cells
+    // x 290-1090, y 12-677.
     m_originX = (visible.width - 800 - 100) * 0.5f;
     m_originY = (visible.height - 700 - 100) * 0.5f;
 
@@ -253,5 +255,5 @@ void Game36::initActionGuideGame() {
 
 float Game36::lastGuideMoveSeconds() const {
     // From (4, 6) to (4, 0).
-    return 6 * kCellSize / kJumpSpeed;
+    return 6 * kCellWidth / kJumpSpeed;
 }

@@ -56,7 +56,11 @@ class Game36 : public GameScr {
 public:
     GAMESCR_CREATE_FUNC(Game36)
 
-    static constexpr float kCellSize = 100;
+    static constexpr float kCellWidth = 100;
+    // Rows are a little closer than columns and start low, so the top row stays under the top bar's controls.
+    static constexpr float kCellHeight = 95;
+    static constexpr float kGridLeft = 100;      // from the grid's origin to its first column
+    static constexpr float kGridBottom = 12;     // and to its bottom row
     static constexpr float kJumpSpeed = 500;      // design units a second: a cell takes 0.2 s
     static constexpr float kJumpHeight = 40;
     static constexpr float kGuideCellDelay = 0.35f;   // the worked answer waits this long per cell of a jump
