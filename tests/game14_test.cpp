@@ -152,7 +152,6 @@ TEST_F(Game14Test, FirstTapPlacesTheHorse_MarksTheStart_HighlightsOnlyItsJumps) 
     EXPECT_EQ(count("start tile=5"), 1);
     EXPECT_TRUE(tile(2, 1)->startMarker()->isVisible());
     for (const auto& t : game->tiles()) {
-        if (t.get() == tile(2, 1)) continue;
         bool target = HorseTour::isKnightMove({2, 1}, t->tile());
         EXPECT_EQ(t->getIsCanJump(), target) << t->getTag();
         EXPECT_EQ(t->highlight()->isVisible(), target) << t->getTag();
@@ -167,6 +166,8 @@ TEST_F(Game14Test, TheLeftTileFalls_AndATapDuringAJumpIsRefused) {
     jump({2, 1});
     PuzzleTest::play("tap-tag 11\ntap-tag 7\nwait 0.6\n");   // (3,3), then (2,3) while the horse is in the air
     EXPECT_EQ(count("move from=5 to=11"), 1);
+    PuzzleTest::play("wait 0.1\n");
+    EXPECT_FALSE(tile(3, 3)->highlight()->isVisible()) << "the horse's own tile is no target";
     EXPECT_EQ(count("move"), 1);
     EXPECT_TRUE(tile(2, 1)->isVisible()) << "the start stays";
     jump({1, 4});

@@ -131,8 +131,8 @@ void Game14::processWhenJumpFinish(Item*) {
 
 void Game14::checkWin() {
     if (m_finished) return;
-    for (const auto& tile : m_tiles)
-        if (tile.get() != m_current) tile->switchStatusNormal();
+    // The tile under the horse loses its highlight too; a tap on it is refused anyway.
+    for (const auto& tile : m_tiles) tile->switchStatusNormal();
     std::vector<Item14*> targets = findItemCanJumpTo();
     if (!targets.empty()) {
         for (Item14* tile : targets) tile->switchStatusCanJump();
