@@ -27,6 +27,7 @@
 #include "puzzles/frogs_jugs/Game6.h"
 #include "puzzles/lines/Game41.h"
 #include "puzzles/lines/Game42.h"
+#include "puzzles/walks/Game14.h"
 #include "puzzles/walks/Game37.h"
 #include "puzzles/walks/Game38.h"
 
@@ -46,7 +47,7 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame11.png", sceneOf<Game11>},        // 11: Game11
     {"selectChapter/frame10.png", sceneOf<Game10>},        // 12: Game10
     {"selectChapter/frame13.png", notBuiltYet},            // 13: Game13, through Game13::createScene
-    {"selectChapter/frame14.png", notBuiltYet},            // 14: Game14
+    {"selectChapter/frame14.png", sceneOf<Game14>},        // 14: Game14
     {"selectChapter/frame16.png", notBuiltYet},            // 15: Game16
     {"selectChapter/frame17.png", sceneOf<Game17>},        // 16: Game17
     {"selectChapter/frame23.png", notBuiltYet},            // 17: Game23
