@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "server/AdminCommand.h"
 #include "server/AppDatabase.h"
 #include "server/DemoApps.h"
 
@@ -36,21 +37,6 @@ int usage() {
     return 2;
 }
 
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
-bool toInt(const std::string& text, int& out) {
-    char* end = nullptr;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end || v < -1000000 || v > 1000000) return false;
-    out = int(v);
-    return true;
-}
-
 int fail(const std::string& why) {
     std::fprintf(stderr, "brinmoor-appadmin: %s\n", why.c_str());
     return 1;
@@ -61,16 +47,8 @@ int fail(const std::string& why) {
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     std::string command = argv[1];
-    std::map<std::string, std::string> opts;
-    for (int i = 2; i < argc; i += 2) {
-        std::string key = argv[i];
-        if (key.rfind("--", 0) != 0 || i + 1 >= argc) return usage();
-        opts[key.substr(2)] = argv[i + 1];
-    }
-    auto opt = [&opts](const char* name, const std::string& fallback = "") {
-        auto it = opts.find(name);
-        return it == opts.end() ? fallback : it->second;
-    };
+    admin::Options opt;
+    if (!opt.parse(argc, argv, 2)) return usage();
     if (opt("db").empty()) return usage();
 
     AppDatabase db;
@@ -89,10 +67,10 @@ int main(int argc, char** argv) {
         app.name = opt("name");
         app.package = opt("package");
         app.linkApk = opt("link");
-        if (!toInt(opt("coins", "0"), app.coins) || !toInt(opt("typeos", "1"), app.typeOs) ||
-            !toInt(opt("position", "0"), app.position))
+        if (!admin::toInt(opt("coins", "0"), app.coins) || !admin::toInt(opt("typeos", "1"), app.typeOs) ||
+            !admin::toInt(opt("position", "0"), app.position))
             return fail("--coins, --typeos and --position take whole numbers");
-        if (!opt("icon").empty() && !readFile(opt("icon"), app.icon)) return fail("cannot read " + opt("icon"));
+        if (!opt("icon").empty() && !admin::readFile(opt("icon"), app.icon)) return fail("cannot read " + opt("icon"));
         if (!db.putApp(app, &error)) return fail(error);
         std::printf("added %s\n", app.id.c_str());
         return 0;
@@ -104,7 +82,7 @@ int main(int argc, char** argv) {
     }
     if (command == "list") {
         int typeOs = 1;
-        if (!toInt(opt("typeos", "1"), typeOs)) return fail("--typeos takes a whole number");
+        if (!admin::toInt(opt("typeos", "1"), typeOs)) return fail("--typeos takes a whole number");
         for (const PromotedApp& app : db.listApps(typeOs))
             std::printf("%-16s %-24s %-32s %4d coins  %s%s\n", app.id.c_str(), app.name.c_str(), app.package.c_str(),
                         app.coins, app.linkApk.c_str(), app.iconType.empty() ? "  (no icon)" : "");
@@ -114,14 +92,14 @@ int main(int argc, char** argv) {
         GameInfo info;
         if (auto known = db.findGameInfo(opt("package"))) info = *known;
         info.package = opt("package");
-        if (opts.count("id") && !toInt(opt("id"), info.id)) return fail("--id takes a whole number");
-        if (opts.count("banned")) info.banned = opt("banned") == "1";
-        if (opts.count("latest-version")) {
+        if (opt.has("id") && !admin::toInt(opt("id"), info.id)) return fail("--id takes a whole number");
+        if (opt.has("banned")) info.banned = opt("banned") == "1";
+        if (opt.has("latest-version")) {
             std::istringstream in(opt("latest-version"));
             in.imbue(std::locale::classic());
             if (!(in >> info.latestVersion)) return fail("--latest-version takes a number such as 1.9");
         }
-        if (opts.count("link")) info.link = opt("link");
+        if (opt.has("link")) info.link = opt("link");
         if (!db.putGameInfo(info, &error)) return fail(error);
         std::printf("%s: %s, latest version %.1f, link \"%s\"\n", info.package.c_str(),
                     info.banned ? "banned" : "not banned", info.latestVersion, info.link.c_str());

@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 
+#include "server/AdminCommand.h"
 #include "server/DemoRanking.h"
 #include "server/RankDatabase.h"
 
@@ -34,21 +35,6 @@ int usage() {
     return 2;
 }
 
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
-bool toInt(const std::string& text, int& out) {
-    char* end = nullptr;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end || v < -1000000 || v > 1000000) return false;
-    out = int(v);
-    return true;
-}
-
 int fail(const std::string& why) {
     std::fprintf(stderr, "brinmoor-rankadmin: %s\n", why.c_str());
     return 1;
@@ -59,21 +45,13 @@ int fail(const std::string& why) {
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     std::string command = argv[1];
-    std::map<std::string, std::string> opts;
-    for (int i = 2; i < argc; i += 2) {
-        std::string key = argv[i];
-        if (key.rfind("--", 0) != 0 || i + 1 >= argc) return usage();
-        opts[key.substr(2)] = argv[i + 1];
-    }
-    auto opt = [&opts](const char* name, const std::string& fallback = "") {
-        auto it = opts.find(name);
-        return it == opts.end() ? fallback : it->second;
-    };
+    admin::Options opt;
+    if (!opt.parse(argc, argv, 2)) return usage();
     if (opt("db").empty() == opt("pg").empty()) return usage();
 
     RankDatabase db;
     std::string error;
-    if (!(opts.count("pg") ? db.openPostgres(opt("pg"), &error, 1) : db.open(opt("db"), &error))) return fail(error);
+    if (!(opt.has("pg") ? db.openPostgres(opt("pg"), &error, 1) : db.open(opt("db"), &error))) return fail(error);
 
     if (command == "demo") {
         if (!fillDemoRanking(db, &error)) return fail(error);
@@ -86,8 +64,8 @@ int main(int argc, char** argv) {
         p.id = opt("id");
         p.name = opt("name", p.name);
         p.permissions = opt("permissions", p.permissions.empty() ? "user_friends,public_profile" : p.permissions);
-        if (opts.count("plays")) p.playsGame = opt("plays") == "1";
-        if (!opt("picture").empty() && !readFile(opt("picture"), p.picture)) return fail("cannot read " + opt("picture"));
+        if (opt.has("plays")) p.playsGame = opt("plays") == "1";
+        if (!opt("picture").empty() && !admin::readFile(opt("picture"), p.picture)) return fail("cannot read " + opt("picture"));
         if (!db.putPlayer(p, &error)) return fail(error);
         std::printf("player %s\n", p.id.c_str());
         return 0;
@@ -104,7 +82,7 @@ int main(int argc, char** argv) {
     }
     if (command == "score") {
         int stage = 0, score = 0;
-        if (!toInt(opt("stage"), stage) || !toInt(opt("score"), score)) return fail("--stage and --score take whole numbers");
+        if (!admin::toInt(opt("stage"), stage) || !admin::toInt(opt("score"), score)) return fail("--stage and --score take whole numbers");
         if (!db.recordScore(opt("id"), stage, score))
             return fail("refused: stages are 0 to 38, scores 0 to " + std::to_string(RankDatabase::kMaxScore));
         std::printf("%s: stage %d, score %d\n", opt("id").c_str(), stage, score);
