@@ -232,8 +232,10 @@ void firstVisitFrames(benchmark::State& state, bool shortRun) {
             return;
         }
         std::ifstream in(times);
-        double at = 0, ms = 0;
-        while (in >> at >> ms) {
+        std::string line;
+        while (std::getline(in, line)) {
+            double at = 0, ms = 0;   // a line: game time, frame ms, stepping ms
+            if (std::sscanf(line.c_str(), "%lf %lf", &at, &ms) != 2) continue;
             std::string scene;
             if (at >= kMenuFrom && at < kMenuFrom + kCountedSeconds) scene = "the menu";
             for (size_t i = 0; i < levels.size(); ++i) {

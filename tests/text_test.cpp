@@ -36,9 +36,12 @@ const char* kHelpText =
     "must row it every time.";
 
 // The TrueType picture's backend id: a new id means the text was rasterised again.
+// (The picture is made at the end of the frame that changed the text, as a frame's end does here.)
 struct LabelPeek : Label {
+    static Texture2D* texture(Label* label) { return label->*(&LabelPeek::m_texture); }
     static TextureId textureId(Label* label) {
-        Texture2D* t = label->*(&LabelPeek::m_texture);
+        Label::rasterizePending();
+        Texture2D* t = texture(label);
         return t ? t->getId() : 0;
     }
 };
@@ -146,6 +149,35 @@ TEST_F(TextTest, Ttf_Setters_ReLayOutOnlyWhenSomethingChanged) {
     l->setWidth(300);
     EXPECT_GT(l->getContentSize().height, single);
     EXPECT_LE(l->getContentSize().width, 300);
+}
+
+// A label is measured at once and drawn into its picture once, at the frame's end, however many setters ran;
+// the picture has exactly the measured size, for every kind of layout.
+TEST_F(TextTest, Ttf_PictureMadeOnceAtFrameEnd_AtTheMeasuredSize) {
+    Label* l = ttf(kHelpText, 28, 400);
+    l->retain();   // past the frame's end, where the release pool drains
+    l->setTextColor(Color4B(66, 66, 66, 255));
+    l->enableOutline(Color4B(255, 255, 255, 200), 4);
+    Size measured = l->getContentSize();
+    EXPECT_EQ(LabelPeek::texture(l), nullptr);
+    Director::getInstance()->stepFrame();
+    Texture2D* picture = LabelPeek::texture(l);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getContentSize().width, measured.width);
+    EXPECT_EQ(picture->getContentSize().height, measured.height);
+    l->release();
+
+    struct Case { const char* text; float wrap; int outline; };
+    for (const Case& c : {Case{"3", 0, 0}, Case{"3", 0, 5}, Case{kHelpText, 300, 0}, Case{kHelpText, 300, 4},
+                          Case{"  Get 5  \ncandies", 0, 2}, Case{"Get 5\n", 0, 0}, Case{"Unbreakablewordwiderthanit", 60, 1}}) {
+        SCOPED_TRACE(c.text);
+        Label* label = ttf(c.text, 32, c.wrap, c.outline);
+        Size size = label->getContentSize();
+        Label::rasterizePending();
+        ASSERT_NE(LabelPeek::texture(label), nullptr);
+        EXPECT_EQ(LabelPeek::texture(label)->getContentSize().width, size.width);
+        EXPECT_EQ(LabelPeek::texture(label)->getContentSize().height, size.height);
+    }
 }
 
 TEST_F(TextTest, Ttf_EmptyText_ZeroSizeAndNothingDrawn) {

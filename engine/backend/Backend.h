@@ -98,6 +98,12 @@ public:
     // Writes atomically (the old file stays on any failure); false after one log line saying why.
     virtual bool savePng(const Image& image, const std::string& path) = 0;
     virtual bool rasterizeText(const std::string& utf8, const TextStyle& style, Image& out) = 0;
+    // The size rasterizeText's picture has (0 x 0 for text that draws nothing), without drawing it; false when
+    // the text cannot be rasterised at all.
+    virtual bool measureText(const std::string& utf8, const TextStyle& style, int& width, int& height);
+    // A texture of the text, of measureText's size, whose pixels the backend makes whenever it needs them (a
+    // window starts them on a worker at once); 0 for text that draws nothing or cannot be rasterised.
+    virtual TextureId loadTextTexture(const std::string& utf8, const TextStyle& style, int& width, int& height);
 
     // Drawing, in design units. A frame is begin, any number of draws, end.
     virtual TextureId createTexture(const Image& image) = 0;

@@ -10,6 +10,7 @@
 #include "engine/base/Ref.h"
 #include "engine/director/Scheduler.h"
 #include "engine/director/TransitionFade.h"
+#include "engine/text/Label.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/UserDefault.h"
@@ -145,6 +146,8 @@ void Director::stepFrame() {
     }
     for (auto& hook : m_frameHooks) hook();
     ReleasePool::getInstance()->drain();
+    // Text changed in this frame gets its picture (after the pool drained: a label already gone needs none).
+    Label::rasterizePending();
     // Every flush of this frame becomes one write, done off this thread.
     UserDefault::getInstance()->commitPendingFlush();
 }

@@ -523,7 +523,8 @@ int Runner::loopWindow() {
     std::vector<InputEvent> events;
     bool firstShown = false;
     auto resync = [&] { start = b->wallMicros() - uint64_t(double(frames) * kFrame * 1e6); };
-    // What each presented frame cost, stepping and drawing, for the benchmarks: a hitch shows as a long one.
+    // What each presented frame cost, and how much of it was stepping, for the benchmarks: a hitch shows as a
+    // long one, and whether the game or the drawing made it.
     std::unique_ptr<FILE, int (*)(FILE*)> frameTimes(nullptr, &std::fclose);
     if (!m_options.frameTimes.empty()) {
         frameTimes.reset(std::fopen(m_options.frameTimes.c_str(), "w"));
@@ -560,11 +561,12 @@ int Runner::loopWindow() {
             if (answer && m_hooks.answerReplayWon && m_hooks.answerReplayWon()) d->end();
         }
         if (stepped || !firstShown) {
+            const uint64_t drawStart = b->wallMicros();
             d->drawFrame();
             firstShown = true;
             if (frameTimes)
-                std::fprintf(frameTimes.get(), "%.3f %.3f\n", double(frames) * kFrame,
-                             double(b->wallMicros() - frameStart) / 1000.0);
+                std::fprintf(frameTimes.get(), "%.3f %.3f %.3f\n", double(frames) * kFrame,
+                             double(b->wallMicros() - frameStart) / 1000.0, double(drawStart - frameStart) / 1000.0);
             if (endsAtThisFrame()) d->end();
         } else {
             // Nothing due: sleep until the next frame is (a still screen draws nothing, so nothing else paces).

@@ -103,9 +103,36 @@ void wrapLine(const BMFont& font, const std::u32string& line, float width, std::
 
 Label::Label() { m_anchor = Vec2(0.5f, 0.5f); }
 
+namespace {
+// Labels whose TrueType picture is due (main thread only), in the order they changed.
+std::vector<Label*> g_rasterPending;
+}  // namespace
+
 Label::~Label() {
+    setRasterStale(false);
     setTexture(nullptr);
     releasePages();
+}
+
+void Label::setRasterStale(bool stale) {
+    if (stale == m_rasterStale) return;
+    m_rasterStale = stale;
+    if (stale) g_rasterPending.push_back(this);
+    else std::erase(g_rasterPending, this);
+}
+
+void Label::rasterizePending() {
+    std::vector<Label*> due;
+    due.swap(g_rasterPending);
+    for (Label* label : due) label->rasterize();
+}
+
+void Label::rasterize() {
+    if (!m_rasterStale) return;
+    setRasterStale(false);
+    int width = 0, height = 0;
+    TextureId id = backend() ? backend()->loadTextTexture(m_rasterText, m_style, width, height) : 0;
+    setTexture(id ? Texture2D::createWithTexture(id, width, height, "label:" + m_fontFile) : nullptr);
 }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
@@ -218,6 +245,7 @@ void Label::releasePages() {
 
 void Label::layoutTrueType() {
     setTexture(nullptr);
+    setRasterStale(false);
     std::string path = FileUtils::getInstance()->fullPathForFilename(m_fontFile);
     if (path.empty()) {
         logOnce("label-font:" + m_fontFile, "font \"%s\" not found; its labels stay empty", m_fontFile.c_str());
@@ -248,18 +276,20 @@ void Label::layoutTrueType() {
     }
     if (codePoints.back() == U'\n') codePoints.push_back(U' ');
     std::string text = encodeUtf8(codePoints);
-    Image image;
-    if (!backend() || !backend()->rasterizeText(text, style, image)) {
+    int width = 0, height = 0;
+    if (!backend() || !backend()->measureText(text, style, width, height)) {
         logOnce("label-raster:" + path, "cannot rasterise text in font \"%s\"; the label stays empty", path.c_str());
         setContentSize(Size());
         return;
     }
-    if (!image.valid()) {
+    if (width <= 0 || height <= 0) {
         setContentSize(Size(0, fixedHeight));
         return;
     }
-    setTexture(Texture2D::createWithImage(image, "label:" + m_fontFile));
-    setContentSize(Size(float(image.width), fixedHeight > 0 ? fixedHeight : float(image.height)));
+    m_style = std::move(style);
+    m_rasterText = std::move(text);
+    setRasterStale(true);
+    setContentSize(Size(float(width), fixedHeight > 0 ? fixedHeight : float(height)));
 }
 
 void Label::layoutBitmap() {
@@ -332,6 +362,7 @@ void Label::layoutBitmap() {
 void Label::draw(Renderer& renderer, const AffineTransform& transform) {
     if (m_drawOpacity == 0) return;
     if (!m_bitmap) {
+        rasterize();
         if (!m_texture) return;
         float w = float(m_texture->getPixelsWide()), h = float(m_texture->getPixelsHigh());
         // Top-aligned, so a fixed height taller than the text keeps the first line at the top.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/Backend.h"
 #include "engine/scene/Node.h"
 
 namespace ferry {
@@ -43,6 +44,10 @@ public:
     void draw(Renderer& renderer, const AffineTransform& transform) override;
     // Lays the text out now if it changed (content size is always current after any setter).
     void updateContent();
+    // TrueType text is measured at once but drawn into its picture later: at the end of the frame that changed
+    // it (so a label set up in three steps is drawn once, and a window draws it on a worker thread), or when the
+    // label is first drawn, whichever comes first. The director calls this at the end of every frame.
+    static void rasterizePending();
 
 protected:
     Label();
@@ -63,10 +68,15 @@ protected:
 private:
     void relayout();                                // marks the layout stale and redoes it now
     void layoutTrueType();
+    void rasterize();                               // the TrueType picture, if the text changed since
+    void setRasterStale(bool stale);
     void layoutBitmap();
     void setTexture(Texture2D* texture);            // retains the new one, releases the old
     void releasePages();
     bool m_bitmap = false;                          // made by createWithBMFont, even when the font failed to load
+    TextStyle m_style;                              // TrueType: how m_rasterText is to be drawn
+    std::string m_rasterText;
+    bool m_rasterStale = false;                     // TrueType: m_texture is not yet the picture of m_rasterText
     std::vector<Texture2D*> m_pages;                // bitmap font: retained page pictures, null where missing
 };
 

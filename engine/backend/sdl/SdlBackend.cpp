@@ -110,8 +110,17 @@ public:
         SDL_GetWindowPosition(m_window, &m_windowed.x, &m_windowed.y);
         SDL_GetWindowSize(m_window, &m_windowed.width, &m_windowed.height);
         if (config.placement && config.placement->fullscreen) setFullscreen(true);
+        // The software renderer draws into the window's own pixel buffer. Left to itself SDL backs that buffer with
+        // an OpenGL texture when it can, which on a machine drawing in software (no GPU, hence this renderer) is a
+        // second software rasteriser uploading and redrawing the whole window each frame: hand the pixels to the
+        // display directly instead. An SDL_FRAMEBUFFER_ACCELERATION in the environment still wins.
+        const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        if (driver && SDL_strcasecmp(driver, "software") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_Renderer* r = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!r) r = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+        if (!r) {
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            r = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+        }
         if (!r) {
             log("SDL renderer: %s", SDL_GetError());
             return false;

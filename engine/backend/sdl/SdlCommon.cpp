@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,14 @@ namespace {
 // by a later frame. A scene's pictures start decoding when it is built, normally a fade's half before shown.
 constexpr int64_t kDecodeWaitPerFrameUs = 8000;
 constexpr int kDecoderThreads = 2;
+
+// The font library allows faces to be used from several threads, one face per thread, as long as faces are
+// opened and closed one at a time.
+std::mutex g_fontOpenMutex;
 }  // namespace
 
 SdlBackendBase::~SdlBackendBase() {
     releaseTextures();
-    for (auto& [key, f] : m_fonts) TTF_CloseFont(f);
     m_fonts.clear();
     if (m_ttfReady) TTF_Quit();
 }
@@ -38,6 +42,7 @@ bool SdlBackendBase::initCommon(const BackendConfig& config) {
         return false;
     }
     m_ttfReady = true;
+    m_fonts.setReady(true);
     return true;
 }
 
@@ -138,13 +143,26 @@ bool SdlBackendBase::savePng(const Image& image, const std::string& path) {
     return FileUtils::writeFileAtomically(path, png);
 }
 
-TTF_Font* SdlBackendBase::font(const std::string& path, int size, int outline) {
+SdlBackendBase::FontSet::~FontSet() { clear(); }
+
+void SdlBackendBase::FontSet::clear() {
+    std::lock_guard<std::mutex> lock(g_fontOpenMutex);
+    for (auto& [key, f] : m_fonts)
+        if (f) TTF_CloseFont(f);
+    m_fonts.clear();
+}
+
+TTF_Font* SdlBackendBase::FontSet::get(const std::string& path, int size, int outline) {
     auto key = std::make_tuple(path, size, outline);
     auto it = m_fonts.find(key);
     if (it != m_fonts.end()) return it->second;
-    TTF_Font* f = m_ttfReady ? TTF_OpenFont(path.c_str(), size) : nullptr;
-    if (!f) logOnce("font:" + path, "cannot open font \"%s\": %s", path.c_str(), TTF_GetError());
-    else if (outline > 0) TTF_SetFontOutline(f, outline);
+    TTF_Font* f = nullptr;
+    if (m_ready) {
+        std::lock_guard<std::mutex> lock(g_fontOpenMutex);
+        f = TTF_OpenFont(path.c_str(), size);
+        if (f && outline > 0) TTF_SetFontOutline(f, outline);
+    }
+    if (!f && m_logFailures) logOnce("font:" + path, "cannot open font \"%s\": %s", path.c_str(), TTF_GetError());
     m_fonts[key] = f;
     return f;
 }
@@ -242,47 +260,91 @@ void compositeOver(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
 
 }  // namespace
 
+namespace {
+
+// Text broken into lines and measured: what its picture's size is, and where each line goes.
+struct TextLines {
+    std::vector<std::string> lines;
+    int widest = 0, skip = 0, outline = 0;
+    int width() const { return widest + 2 * outline; }
+    int height() const { return int(lines.size()) * skip + 2 * outline; }
+    bool empty() const { return widest <= 0 || lines.empty() || skip <= 0; }
+};
+
+// Lines are broken and placed here, once, so that the fill and its outline always match: letting the library wrap
+// each pass would break the wider outline text at other places.
+TextLines layOut(TTF_Font* f, const std::string& utf8, const TextStyle& style) {
+    TextLines t;
+    t.lines = breakLines(f, utf8, std::max(0, style.wrapWidth));
+    t.outline = std::max(0, style.outlineWidth);
+    t.skip = TTF_FontLineSkip(f);
+    for (const auto& line : t.lines) t.widest = std::max(t.widest, textWidth(f, line));
+    return t;
+}
+
+}  // namespace
+
 bool SdlBackendBase::rasterizeText(const std::string& utf8, const TextStyle& style, Image& out) {
+    return rasterizeWith(m_fonts, utf8, style, out);
+}
+
+bool SdlBackendBase::rasterizeWith(FontSet& fonts, const std::string& utf8, const TextStyle& style, Image& out) {
     out = Image();
     if (utf8.empty()) return true;
-    TTF_Font* f = font(style.fontFile, std::max(1, style.size));
+    TTF_Font* f = fonts.get(style.fontFile, std::max(1, style.size));
     if (!f) return false;
-    // Lines are broken and placed here, once, so that the fill and its outline always match: letting the
-    // library wrap each pass would break the wider outline text at other places.
-    std::vector<std::string> lines = breakLines(f, utf8, std::max(0, style.wrapWidth));
-    const int w = std::max(0, style.outlineWidth);
-    const int skip = TTF_FontLineSkip(f);
-    int widest = 0;
-    for (const auto& line : lines) widest = std::max(widest, textWidth(f, line));
-    int height = int(lines.size()) * skip;
-    if (widest <= 0 || height <= 0) return true;
-    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, widest + 2 * w, height + 2 * w, 32, SDL_PIXELFORMAT_ARGB8888);
+    const TextLines t = layOut(f, utf8, style);
+    if (t.empty()) return true;
+    const int w = t.outline;
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, t.width(), t.height(), 32, SDL_PIXELFORMAT_ARGB8888);
     if (!canvas) return false;
     SDL_FillRect(canvas, nullptr, 0);
     auto lineX = [&](int lineWidth) {
-        int room = widest - lineWidth;
+        int room = t.widest - lineWidth;
         return style.align == TextAlign::Center ? room / 2 : style.align == TextAlign::Right ? room : 0;
     };
     auto pass = [&](TTF_Font* pf, const Color4B& c, int outline) {
         SDL_Color col{c.r, c.g, c.b, c.a};
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (lines[i].empty()) continue;
-            SDL_Surface* s = TTF_RenderUTF8_Blended(pf, lines[i].c_str(), col);
+        for (size_t i = 0; i < t.lines.size(); ++i) {
+            if (t.lines[i].empty()) continue;
+            SDL_Surface* s = TTF_RenderUTF8_Blended(pf, t.lines[i].c_str(), col);
             if (!s) continue;
             SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
             SDL_FreeSurface(s);
             if (!argb) continue;
-            int x = lineX(textWidth(pf, lines[i]) - 2 * outline);  // the outline pass is measured wider
-            compositeOver(argb, canvas, x + (w - outline), int(i) * skip + (w - outline));
+            int x = lineX(textWidth(pf, t.lines[i]) - 2 * outline);  // the outline pass is measured wider
+            compositeOver(argb, canvas, x + (w - outline), int(i) * t.skip + (w - outline));
             SDL_FreeSurface(argb);
         }
     };
     if (w > 0)
-        if (TTF_Font* outlined = font(style.fontFile, std::max(1, style.size), w)) pass(outlined, style.outlineColor, w);
+        if (TTF_Font* outlined = fonts.get(style.fontFile, std::max(1, style.size), w)) pass(outlined, style.outlineColor, w);
     pass(f, style.color, 0);
     bool ok = surfaceToImage(canvas, out);
     SDL_FreeSurface(canvas);
     return ok;
+}
+
+bool SdlBackendBase::measureText(const std::string& utf8, const TextStyle& style, int& width, int& height) {
+    width = height = 0;
+    if (utf8.empty()) return true;
+    TTF_Font* f = m_fonts.get(style.fontFile, std::max(1, style.size));
+    if (!f) return false;
+    const TextLines t = layOut(f, utf8, style);
+    if (t.empty()) return true;
+    width = t.width();
+    height = t.height();
+    return true;
+}
+
+TextureId SdlBackendBase::loadTextTexture(const std::string& utf8, const TextStyle& style, int& width, int& height) {
+    if (!measureText(utf8, style, width, height) || width <= 0 || height <= 0) {
+        width = height = 0;
+        return 0;
+    }
+    bool window = m_renderer && SDL_RenderGetWindow(m_renderer);
+    MakePixels make = [utf8, style](FontSet& fonts, Image& out) { return rasterizeWith(fonts, utf8, style, out); };
+    return addDeferredTexture("text in font \"" + style.fontFile + "\"", std::move(make), window);
 }
 
 TextureId SdlBackendBase::createTexture(const Image& image) {
@@ -300,9 +362,8 @@ void SdlBackendBase::destroyTexture(TextureId id) {
 }
 
 TextureId SdlBackendBase::addFileTexture(const std::string& path) {
-    TextureId id = m_nextTexture++;
-    m_textures[id].file = path;
-    return id;
+    return addDeferredTexture("picture \"" + path + "\"", [this, path](FontSet&, Image& out) { return decodeImageFile(path, out); },
+                              false);
 }
 
 bool SdlBackendBase::readImageSize(const std::string& path, int& width, int& height) {
@@ -361,15 +422,14 @@ SDL_Texture* SdlBackendBase::textureFor(TextureId id) {
             m_frameIncomplete = true;
             return nullptr;
         }
-        if (!d.ok) logOnce("draw:" + t.file, "cannot decode picture \"%s\"", t.file.c_str());
+        if (!d.ok) logOnce("draw:" + t.what, "cannot draw %s", t.what.c_str());
         t.pixels = std::move(d.image);
         lock.unlock();
         t.decode.reset();
-        t.file.clear();
     }
-    if (!t.texture && !t.file.empty()) {
-        if (!decodeImageFile(t.file, t.pixels)) logOnce("draw:" + t.file, "cannot decode picture \"%s\"", t.file.c_str());
-        t.file.clear();
+    if (!t.texture && t.make) {
+        if (!t.make(m_fonts, t.pixels)) logOnce("draw:" + t.what, "cannot draw %s", t.what.c_str());
+        t.make = nullptr;
     }
     if (!t.texture && m_renderer && t.pixels.valid()) {
         t.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, t.pixels.width,
@@ -387,29 +447,38 @@ SDL_Texture* SdlBackendBase::textureFor(TextureId id) {
 TextureId SdlBackendBase::loadTextureFile(const std::string& path, int& width, int& height) {
     bool window = m_renderer && SDL_RenderGetWindow(m_renderer);
     if (!window || !readImageSize(path, width, height)) return Backend::loadTextureFile(path, width, height);
-    TextureId id = addFileTexture(path);
-    auto decode = std::make_shared<Decode>();
-    m_textures[id].decode = decode;
-    std::lock_guard<std::mutex> lock(m_decodeMutex);
-    if (m_decoders.empty()) {
-        try {
-            for (int i = 0; i < kDecoderThreads; ++i) m_decoders.emplace_back([this] { decodeLoop(); });
-        } catch (const std::exception& e) {
-            log("pictures are decoded on the main thread: no worker thread (%s)", e.what());
+    return addDeferredTexture("picture \"" + path + "\"", [this, path](FontSet&, Image& out) { return decodeImageFile(path, out); },
+                              true);
+}
+
+TextureId SdlBackendBase::addDeferredTexture(std::string what, MakePixels make, bool onWorker) {
+    TextureId id = m_nextTexture++;
+    Tex& t = m_textures[id];
+    t.what = std::move(what);
+    if (onWorker) {
+        std::lock_guard<std::mutex> lock(m_decodeMutex);
+        if (m_decoders.empty()) {
+            try {
+                for (int i = 0; i < kDecoderThreads; ++i) m_decoders.emplace_back([this] { decodeLoop(); });
+            } catch (const std::exception& e) {
+                log("pictures are decoded on the main thread: no worker thread (%s)", e.what());
+            }
+        }
+        if (!m_decoders.empty()) {
+            t.decode = std::make_shared<Decode>();
+            m_decodeQueue.push_back({std::move(make), t.decode});
+            m_decodeWake.notify_one();
+            return id;
         }
     }
-    if (m_decoders.empty()) {
-        m_textures[id].decode.reset();  // decoded when first drawn
-        return id;
-    }
-    m_decodeQueue.emplace_back(path, std::move(decode));
-    m_decodeWake.notify_one();
+    t.make = std::move(make);  // made when first drawn
     return id;
 }
 
 void SdlBackendBase::decodeLoop() {
+    FontSet fonts(m_fonts.ready(), false);   // this worker's own
     for (;;) {
-        std::pair<std::string, std::shared_ptr<Decode>> job;
+        Job job;
         {
             std::unique_lock<std::mutex> lock(m_decodeMutex);
             m_decodeWake.wait(lock, [this] { return m_stopDecoding || !m_decodeQueue.empty(); });
@@ -417,14 +486,14 @@ void SdlBackendBase::decodeLoop() {
             job = std::move(m_decodeQueue.front());
             m_decodeQueue.pop_front();
         }
-        // Only the one texture that waits for it still holds the job when its picture is gone already.
+        // Only the one texture that waits for it still holds the job when its texture is gone already.
         Image image;
-        bool ok = job.second.use_count() > 1 && decodeImageFile(job.first, image);
-        std::lock_guard<std::mutex> lock(job.second->mutex);
-        job.second->image = std::move(image);
-        job.second->ok = ok;
-        job.second->finished = true;
-        job.second->done.notify_all();
+        bool ok = job.decode.use_count() > 1 && job.make(fonts, image);
+        std::lock_guard<std::mutex> lock(job.decode->mutex);
+        job.decode->image = std::move(image);
+        job.decode->ok = ok;
+        job.decode->finished = true;
+        job.decode->done.notify_all();
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -30,6 +31,9 @@ public:
     bool decodeImageMemory(const uint8_t* data, size_t size, Image& out) override;
     bool savePng(const Image& image, const std::string& path) override;
     bool rasterizeText(const std::string& utf8, const TextStyle& style, Image& out) override;
+    bool measureText(const std::string& utf8, const TextStyle& style, int& width, int& height) override;
+    // Measured now; rasterised on a worker at once in a window (like a picture), when first drawn otherwise.
+    TextureId loadTextTexture(const std::string& utf8, const TextStyle& style, int& width, int& height) override;
 
     TextureId createTexture(const Image& image) override;
     void destroyTexture(TextureId id) override;
@@ -63,6 +67,28 @@ protected:
     Size m_design{1280, 800};
     bool m_captureNext = false;
 
+    // Font objects by path, size and outline width. A font object serves one thread at a time, so the main
+    // thread and every worker have their own set; opening and closing go one at a time (the font library's
+    // rule for faces that share it).
+    class FontSet {
+    public:
+        explicit FontSet(bool ready, bool logFailures) : m_ready(ready), m_logFailures(logFailures) {}
+        FontSet(const FontSet&) = delete;
+        FontSet& operator=(const FontSet&) = delete;
+        ~FontSet();
+        // One font object per outline width: setting a font's outline empties its glyph cache, so a font that
+        // switched between outline and fill for every label would render every glyph from scratch each time.
+        TTF_Font* get(const std::string& path, int size, int outline = 0);
+        void clear();                 // closes every font (before the font library goes)
+        void setReady(bool ready) { m_ready = ready; }
+        bool ready() const { return m_ready; }
+
+    private:
+        bool m_ready;
+        bool m_logFailures;
+        std::map<std::tuple<std::string, int, int>, TTF_Font*> m_fonts;
+    };
+
 private:
     struct Decode {                 // a picture being decoded on a worker
         std::mutex mutex;
@@ -71,23 +97,31 @@ private:
         bool ok = false;
         Image image;
     };
+    // How a texture's pixels are made off the main thread, or when first drawn: a picture decoded, text rasterised.
+    using MakePixels = std::function<bool(FontSet&, Image&)>;
     struct Tex {
         Image pixels;               // kept until first drawn (headless rarely draws)
-        std::string file;           // or decoded from this file when first drawn
-        std::shared_ptr<Decode> decode;  // or being decoded from it now
+        std::string what;           // what the pixels are, for the log: the picture's file, or text's font
+        MakePixels make;            // or made by this when first drawn
+        std::shared_ptr<Decode> decode;  // or being made on a worker now
         SDL_Texture* texture = nullptr;
     };
+    struct Job {
+        MakePixels make;
+        std::shared_ptr<Decode> decode;
+    };
+    // A texture whose pixels `make` gives: started on a worker at once in a window, made when first drawn
+    // otherwise (or when no worker could start).
+    TextureId addDeferredTexture(std::string what, MakePixels make, bool onWorker);
+    static bool rasterizeWith(FontSet& fonts, const std::string& utf8, const TextStyle& style, Image& out);
     void decodeLoop();
     void stopDecoders();
     static int watchWindow(void* self, SDL_Event* event);
     SDL_Texture* textureFor(TextureId id);
-    // One font object per outline width: setting a font's outline empties its glyph cache, so a font that
-    // switched between outline and fill for every label would render every glyph from scratch each time.
-    TTF_Font* font(const std::string& path, int size, int outline = 0);
 
     std::unordered_map<TextureId, Tex> m_textures;
     TextureId m_nextTexture = 1;
-    std::map<std::tuple<std::string, int, int>, TTF_Font*> m_fonts;   // path, size, outline
+    FontSet m_fonts{false, true};   // the main thread's
     std::vector<SDL_Vertex> m_scratch;
     Image m_lastFrame;
     bool m_ttfReady = false;
@@ -97,7 +131,7 @@ private:
     std::vector<std::thread> m_decoders;
     std::mutex m_decodeMutex;
     std::condition_variable m_decodeWake;
-    std::deque<std::pair<std::string, std::shared_ptr<Decode>>> m_decodeQueue;
+    std::deque<Job> m_decodeQueue;
     bool m_stopDecoding = false;
     // What can make the shown frame stale.
     bool m_watching = false;
