@@ -21,6 +21,8 @@ namespace {
 // by a later frame. A scene's pictures start decoding when it is built, normally a fade's half before shown.
 constexpr int64_t kDecodeWaitPerFrameUs = 8000;
 constexpr int kDecoderThreads = 2;
+// What uploading finished pictures may add to a shown frame.
+constexpr int64_t kUploadPerFrameUs = 4000;
 
 // The font library allows faces to be used from several threads, one face per thread, as long as faces are
 // opened and closed one at a time.
@@ -468,6 +470,7 @@ TextureId SdlBackendBase::addDeferredTexture(std::string what, MakePixels make, 
             t.decode = std::make_shared<Decode>();
             m_decodeQueue.push_back({std::move(make), t.decode});
             m_decodeWake.notify_one();
+            m_uploads.push_back(id);
             return id;
         }
     }
@@ -604,6 +607,32 @@ void SdlBackendBase::endFrame() {
             log("reading the frame failed: %s", SDL_GetError());
     }
     present();
+    uploadFinished();
+}
+
+// Pictures made on the workers go to the renderer a few at a time after frames are shown, so a scene built
+// during a fade's first half is mostly uploaded before the frame that first shows it.
+void SdlBackendBase::uploadFinished() {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto it = m_uploads.begin(); it != m_uploads.end();) {
+        if (std::chrono::steady_clock::now() - start >= std::chrono::microseconds(kUploadPerFrameUs)) break;
+        auto found = m_textures.find(*it);
+        if (found == m_textures.end() || found->second.texture || !found->second.decode) {
+            it = m_uploads.erase(it);   // gone, or already drawn
+            continue;
+        }
+        bool finished = false;
+        {
+            std::lock_guard<std::mutex> lock(found->second.decode->mutex);
+            finished = found->second.decode->finished;
+        }
+        if (!finished) {
+            ++it;
+            continue;
+        }
+        textureFor(*it);   // finished: uploads without waiting
+        it = m_uploads.erase(it);
+    }
 }
 
 bool SdlBackendBase::readLastFrame(Image& out) {

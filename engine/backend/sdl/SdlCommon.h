@@ -115,6 +115,7 @@ private:
     TextureId addDeferredTexture(std::string what, MakePixels make, bool onWorker);
     static bool rasterizeWith(FontSet& fonts, const std::string& utf8, const TextStyle& style, Image& out);
     void decodeLoop();
+    void uploadFinished();
     void stopDecoders();
     static int watchWindow(void* self, SDL_Event* event);
     SDL_Texture* textureFor(TextureId id);
@@ -132,6 +133,7 @@ private:
     std::mutex m_decodeMutex;
     std::condition_variable m_decodeWake;
     std::deque<Job> m_decodeQueue;
+    std::deque<TextureId> m_uploads;   // made on a worker, not yet given to the renderer
     bool m_stopDecoding = false;
     // What can make the shown frame stale.
     bool m_watching = false;
