@@ -1,6 +1,7 @@
 #include "app/SplashScr.h"
 
 #include "app/MainMenu.h"
+#include "coins/UIRewardDialog.h"
 #include "engine/action/ActionComposite.h"
 #include "engine/backend/Backend.h"
 #include "engine/action/ActionInstant.h"
@@ -38,6 +39,11 @@ void SplashScr::warmUp() {
     ferry::ui::LayoutReader::widgetFromFile("gameLayerUI/gameLayerUI.ExportJson");
     ferry::ui::LayoutReader::widgetFromFile("gameBG1/gameBG1.ExportJson");
     for (const char* picture : {"tut1.png", "tut3.png", "bgtimeRank.png", "gameLayer/bgtime.png", "DA1e.png", "DA2e.png"})
+        ferry::Sprite::create(picture);
+    // The reward dialogs (the daily gift opens a second after the menu, on top of it, with no fade to hide a
+    // picture still decoding).
+    for (const char* picture : {UIRewardDialog::kPanelPicture, UIRewardDialog::kCoinPicture, "BuyGCoins/square.png",
+                                "BuyGCoins/rate_bg2.png", "BuyGCoins/button_x.png", "BuyGCoins/rate_button.png"})
         ferry::Sprite::create(picture);
     for (float size : {24.0f, 30.0f, 38.0f, 40.0f}) ferry::Label::createWithTTF("Brinmoor", "fonts/architep.ttf", size);
 }
