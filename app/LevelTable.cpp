@@ -19,6 +19,7 @@
 #include "puzzles/crossings/Game11.h"
 #include "puzzles/crossings/Game17.h"
 #include "puzzles/crossings/Game23.h"
+#include "puzzles/crossings/Game24.h"
 #include "puzzles/crossings/Game29.h"
 #include "puzzles/crossings/Game4.h"
 #include "puzzles/crossings/Game7.h"
@@ -52,7 +53,7 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame16.png", notBuiltYet},            // 15: Game16
     {"selectChapter/frame17.png", sceneOf<Game17>},        // 16: Game17
     {"selectChapter/frame23.png", sceneOf<Game23>},        // 17: Game23
-    {"selectChapter/frame24.png", notBuiltYet},            // 18: Game24
+    {"selectChapter/frame24.png", sceneOf<Game24>},        // 18: Game24
     {"selectChapter/frame19.png", notBuiltYet},            // 19: Game19
     {"selectChapter/frame18.png", notBuiltYet},            // 20: Game18
     {"selectChapter/frame25.png", notBuiltYet},            // 21: Game25
