@@ -18,6 +18,7 @@
 #include "puzzles/classic/Game40.h"
 #include "puzzles/crossings/Game11.h"
 #include "puzzles/crossings/Game17.h"
+#include "puzzles/crossings/Game18.h"
 #include "puzzles/crossings/Game23.h"
 #include "puzzles/crossings/Game24.h"
 #include "puzzles/crossings/Game29.h"
@@ -55,7 +56,7 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame23.png", sceneOf<Game23>},        // 17: Game23
     {"selectChapter/frame24.png", sceneOf<Game24>},        // 18: Game24
     {"selectChapter/frame19.png", notBuiltYet},            // 19: Game19
-    {"selectChapter/frame18.png", notBuiltYet},            // 20: Game18
+    {"selectChapter/frame18.png", sceneOf<Game18>},        // 20: Game18
     {"selectChapter/frame25.png", notBuiltYet},            // 21: Game25
     {"selectChapter/frame29.png", sceneOf<Game29>},        // 22: Game29
     {"selectChapter/frame15.png", notBuiltYet},            // 23: Game15
