@@ -19,6 +19,7 @@
 #include "puzzles/crossings/Game11.h"
 #include "puzzles/crossings/Game17.h"
 #include "puzzles/crossings/Game18.h"
+#include "puzzles/crossings/Game19.h"
 #include "puzzles/crossings/Game23.h"
 #include "puzzles/crossings/Game24.h"
 #include "puzzles/crossings/Game29.h"
@@ -55,7 +56,7 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame17.png", sceneOf<Game17>},        // 16: Game17
     {"selectChapter/frame23.png", sceneOf<Game23>},        // 17: Game23
     {"selectChapter/frame24.png", sceneOf<Game24>},        // 18: Game24
-    {"selectChapter/frame19.png", notBuiltYet},            // 19: Game19
+    {"selectChapter/frame19.png", sceneOf<Game19>},        // 19: Game19
     {"selectChapter/frame18.png", sceneOf<Game18>},        // 20: Game18
     {"selectChapter/frame25.png", notBuiltYet},            // 21: Game25
     {"selectChapter/frame29.png", sceneOf<Game29>},        // 22: Game29
