@@ -9,6 +9,7 @@
 #include "engine/action/Animate.h"
 #include "engine/base/EventLog.h"
 #include "engine/scene/Sprite.h"
+#include "framework/HelpCard.h"
 #include "services/Common.h"
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -195,7 +196,11 @@ bool Game17::addCast(std::span<const StartPlace> cast) {
 }
 
 bool Game17::initVariant(const char* helpPicture, std::span<const StartPlace> cast, int missingAllowed) {
-    addHelpCard(helpPicture, kVariantHelpAt, kVariantHelpZ);
+    if (ferry::Sprite* card = HelpCard::create(helpPicture, getIDAnswer(), kVariantHelpFontSize)) {
+        card->setPosition(kVariantHelpAt);
+        addChild(card, kVariantHelpZ);
+        m_helpPicture = card;
+    }
     initAutoDisPlayhelp();
     if (!addCast(cast)) return false;
     m_missingAllowed = missingAllowed;

@@ -97,9 +97,10 @@ public:
     static constexpr float kVictimViewSeconds = 0.25f;    // the view turns to an eaten piece
     static constexpr float kCheeseViewSeconds = 0.15f;    // to an eaten cheese and back
     static constexpr float kCheeseWatchSeconds = 2;
-    // The variants' rules card, over the top of the scene.
-    static constexpr ferry::Vec2 kVariantHelpAt{640, 595};
+    // The variants' rules card, just under the top bar, clear of the ledges' back row (up to about y 540).
+    static constexpr ferry::Vec2 kVariantHelpAt{640, 610};
     static constexpr int kVariantHelpZ = 6;
+    static constexpr float kVariantHelpFontSize = 36;
     static constexpr float kGuidePauseSeconds = 3;        // a pause step of a worked answer
 
     // A piece of a level's cast: its kind and the stop it starts at.
