@@ -100,7 +100,7 @@ public:
     // The variants' rules card, just under the top bar, clear of the ledges' back row (up to about y 540).
     static constexpr ferry::Vec2 kVariantHelpAt{640, 610};
     static constexpr int kVariantHelpZ = 6;
-    static constexpr float kVariantHelpFontSize = 36;
+    static constexpr float kVariantHelpFontSize = 34;
     static constexpr float kGuidePauseSeconds = 3;        // a pause step of a worked answer
 
     // A piece of a level's cast: its kind and the stop it starts at.
