@@ -59,10 +59,10 @@ bool Game18::initMap() {
 
 bool Game18::init() { return ThreeStopScr::init() && initMap() && initVariant(kHelpPicture, kCast, kMissingAllowed); }
 
-// The snakes to the island while a tiger eats a cheese on the right bank, and back; the sheep then stays aboard
-// to the end, as the other pieces' guard: it takes the cheese, then each cabbage to the left bank, a snake to
-// the left bank by way of the island, the cheese to the island for the other snake, that snake over, each tiger
-// to the island with the cheese as its guard and back for the cheese; last the cheese and the sheep go ashore
-// on the left bank, the empty ferry leaves them for a snake to eat the cheese, and the two tigers cross,
-// winning on arrival with seven of nine. P is the pause while a cheese is eaten.
+// The snakes to the island while a tiger eats a cheese on the right bank, and the ferry back empty. The sheep
+// then rides in every crossing to the end, so no tiger or cabbage is ever left with it: it takes the cheese to
+// the left bank, then each cabbage; from the island a snake, then the cheese to the island for the other
+// snake, which it takes over; each tiger to the island, the cheese riding back to the right bank between them;
+// last the cheese to the left bank, where the empty ferry leaves it with the sheep for a snake to eat, and the
+// two tigers cross, winning on arrival with seven of nine. P is the pause while a cheese is eaten.
 void Game18::initActionGuideGame() { recordAnswer("56LP56R82LL8RR3LL3RR4LL4R5L58R86L6RR0L08R81L1R8LL82RP01L"); }

@@ -14,9 +14,9 @@ constexpr Game17::StartPlace kCast[] = {
 
 bool Game19::init() { return ThreeStopScr::init() && initMap() && initVariant(kHelpPicture, kCast, kMissingAllowed); }
 
-// The snakes to the island while the tiger eats a cheese on the right bank; they get off and the sheep from the
-// island goes back with the other cheese as its guard, to the left bank; both sheep to the island, the snakes
-// to the left bank, the cheese back to the right bank to guard the cabbage and then the tiger over; the empty
-// ferry leaves the cheese on the left bank for a snake, and the two sheep cross, winning on arrival with six of
-// eight. P is the pause while a cheese is eaten.
+// The snakes to the island while the tiger eats a cheese on the right bank; they stay there, and the island's
+// sheep rides to the right bank and on with the other cheese to the left bank; both sheep go to the island and
+// the snakes to the left bank; the cheese rides back and forth as the guard of the cabbage, then of the tiger;
+// the empty ferry leaves it on the left bank for a snake, and the two sheep cross last, winning on arrival with
+// six of eight. P is the pause while a cheese is eaten.
 void Game19::initActionGuideGame() { recordAnswer("23LP236R5LL57R6723L235RR1LL1RR0LL05RP67L"); }

@@ -25,8 +25,8 @@ void Game24::onGuidePause() {
                                                centring(m_boat->getPositionX(), kPauseViewSeconds)));
 }
 
-// A wolf and a snake to the island, the snake left with the other snake; the wolf back, the two sheep to the
-// left bank; the cheese comes back and takes each wolf over in turn, the cheese always aboard as their guard;
-// the empty ferry leaves the last wolf with the cheese, which it eats, and the two snakes cross last, winning
-// on arrival with six of seven. P is the pause while the cheese is eaten.
+// A wolf and a snake to the island, the snake left there with the other; the wolf back, the two sheep over to
+// the left bank; the cheese rides back and brings each wolf over in turn; the empty ferry leaves the cheese on
+// the left bank, where a wolf eats it rather than a sheep, and the two snakes cross last, winning on arrival
+// with six of seven. P is the pause while the cheese is eaten.
 void Game24::initActionGuideGame() { recordAnswer("34L4R301LL016RR3LL3RR2LL26RP45L"); }
