@@ -18,6 +18,10 @@
 #include "puzzles/classic/Game40.h"
 #include "puzzles/crossings/Game11.h"
 #include "puzzles/crossings/Game17.h"
+#include "puzzles/crossings/Game18.h"
+#include "puzzles/crossings/Game19.h"
+#include "puzzles/crossings/Game23.h"
+#include "puzzles/crossings/Game24.h"
 #include "puzzles/crossings/Game29.h"
 #include "puzzles/crossings/Game4.h"
 #include "puzzles/crossings/Game7.h"
@@ -50,10 +54,10 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame14.png", sceneOf<Game14>},        // 14: Game14
     {"selectChapter/frame16.png", notBuiltYet},            // 15: Game16
     {"selectChapter/frame17.png", sceneOf<Game17>},        // 16: Game17
-    {"selectChapter/frame23.png", notBuiltYet},            // 17: Game23
-    {"selectChapter/frame24.png", notBuiltYet},            // 18: Game24
-    {"selectChapter/frame19.png", notBuiltYet},            // 19: Game19
-    {"selectChapter/frame18.png", notBuiltYet},            // 20: Game18
+    {"selectChapter/frame23.png", sceneOf<Game23>},        // 17: Game23
+    {"selectChapter/frame24.png", sceneOf<Game24>},        // 18: Game24
+    {"selectChapter/frame19.png", sceneOf<Game19>},        // 19: Game19
+    {"selectChapter/frame18.png", sceneOf<Game18>},        // 20: Game18
     {"selectChapter/frame25.png", notBuiltYet},            // 21: Game25
     {"selectChapter/frame29.png", sceneOf<Game29>},        // 22: Game29
     {"selectChapter/frame15.png", notBuiltYet},            // 23: Game15

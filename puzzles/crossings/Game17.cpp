@@ -9,6 +9,7 @@
 #include "engine/action/Animate.h"
 #include "engine/base/EventLog.h"
 #include "engine/scene/Sprite.h"
+#include "framework/HelpCard.h"
 #include "services/Common.h"
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -16,9 +17,12 @@
 
 namespace {
 
-// The cast, by list index: the snake, the cabbage, three sheep, two wolves.
-constexpr int kCast[Game17::kPieceCount] = {Item17::kSnake, Item17::kCabbage, Item17::kSheep, Item17::kSheep,
-                                            Item17::kSheep, Item17::kWolf,    Item17::kWolf};
+// The cast, by list index, all on the right bank: the snake, the cabbage, three sheep, two wolves.
+constexpr Game17::StartPlace kCast[Game17::kPieceCount] = {
+    {Item17::kSnake, Ferry::kRight}, {Item17::kCabbage, Ferry::kRight}, {Item17::kSheep, Ferry::kRight},
+    {Item17::kSheep, Ferry::kRight}, {Item17::kSheep, Ferry::kRight},   {Item17::kWolf, Ferry::kRight},
+    {Item17::kWolf, Ferry::kRight},
+};
 
 constexpr float kBankY = 225;
 constexpr float kIslandY = 235;
@@ -181,13 +185,30 @@ bool Game17::initUIGame() {
     return true;
 }
 
-bool Game17::init() {
-    if (!ThreeStopScr::init() || !initUIGame()) return false;
-    for (int i = 0; i < kPieceCount; ++i) {
-        Item17* piece = Item17::create(this, kCast[i]);
+bool Game17::addCast(std::span<const StartPlace> cast) {
+    for (size_t i = 0; i < cast.size(); ++i) {
+        Item17* piece = Item17::create(this, cast[i].type);
         if (!addPiece(piece, StopPiece::kLandZ)) return false;
-        setPosItem(piece, i);
+        setPosItem(piece, int(i));
+        if (cast[i].stop != Ferry::kRight) piece->setStartPos(cast[i].stop);
     }
+    return true;
+}
+
+bool Game17::initVariant(const char* helpPicture, std::span<const StartPlace> cast, int missingAllowed) {
+    if (ferry::Sprite* card = HelpCard::create(helpPicture, getIDAnswer(), kVariantHelpFontSize)) {
+        card->setPosition(kVariantHelpAt);
+        addChild(card, kVariantHelpZ);
+        m_helpPicture = card;
+    }
+    initAutoDisPlayhelp();
+    if (!addCast(cast)) return false;
+    m_missingAllowed = missingAllowed;
+    return true;
+}
+
+bool Game17::init() {
+    if (!ThreeStopScr::init() || !initUIGame() || !addCast(kCast)) return false;
     // The card carries its rules in pictures, with no words.
     if (ferry::Sprite* card = ferry::Sprite::create(kHelpPicture)) {
         card->setPosition(kHelpAt);
@@ -228,11 +249,17 @@ void Item17::destroy() {
 // other two sheep across, the two wolves across, and from the island the snake and the cabbage, winning on
 // arrival. Pieces by list index: 0 snake, 1 cabbage, 2 to 4 sheep, 5 and 6 wolves; L and R are the arrows.
 
-void Game17::initActionGuideGame() {
-    const char* kSteps = "01L01R25L50L2R05R534LL34RR56LL56R01L";
-    for (const char* step = kSteps; *step; ++step) {
-        if (*step == 'L') createFuncBtnLeft();
-        else if (*step == 'R') createFuncBtnRight();
-        else createFuncGuideTouchItem(getPiece(size_t(*step - '0')));
+void Game17::initActionGuideGame() { recordAnswer("01L01R25L50L2R05R534LL34RR56LL56R01L"); }
+
+void Game17::recordAnswer(std::string_view steps) {
+    for (char step : steps) {
+        if (step == 'L') createFuncBtnLeft();
+        else if (step == 'R') createFuncBtnRight();
+        else if (step == 'P') createFuncGuideTouchDelay(kGuidePauseSeconds);
+        else createFuncGuideTouchItem(getPiece(size_t(step - '0')));
     }
+}
+
+void Game17::createFuncGuideTouchDelay(float seconds) {
+    m_guideSteps.emplace_back([this] { onGuidePause(); }, seconds);
 }

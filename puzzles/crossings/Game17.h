@@ -6,10 +6,14 @@
 //
 // The world, the ferry's stops, the arrows and the judgement at the stops without the ferry are ThreeStopScr's
 // (framework/ThreeStopScr.h); the level keeps its pieces, the food chain, its animations and its worked answer.
-// The food-chain variants derive from it: they change the cast, the places (getPos*Item) and m_missingAllowed.
+// The food-chain variants (Game23, Game24, Game18 and Game19) derive from it: they give their cast and start stops
+// (initVariant), their places where they differ (getPos*Item), how many pieces may stay behind (m_missingAllowed)
+// and their worked answers, with a pause while a cheese is eaten (createFuncGuideTouchDelay).
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/Ferry.h"
@@ -93,6 +97,17 @@ public:
     static constexpr float kVictimViewSeconds = 0.25f;    // the view turns to an eaten piece
     static constexpr float kCheeseViewSeconds = 0.15f;    // to an eaten cheese and back
     static constexpr float kCheeseWatchSeconds = 2;
+    // The variants' rules card, just under the top bar, clear of the ledges' back row (up to about y 540).
+    static constexpr ferry::Vec2 kVariantHelpAt{640, 610};
+    static constexpr int kVariantHelpZ = 6;
+    static constexpr float kVariantHelpFontSize = 34;
+    static constexpr float kGuidePauseSeconds = 3;        // a pause step of a worked answer
+
+    // A piece of a level's cast: its kind and the stop it starts at.
+    struct StartPlace {
+        int type;
+        int stop;
+    };
 
     // The food chain at one stop, its pieces' types given in list order. The rules in their order: a cheese is
     // eaten first, by the first snake, tiger, buffalo, wolf or sheep there (in that order of kinds); the snake
@@ -128,9 +143,22 @@ protected:
     bool initUIGame();
     // The piece takes index i: its tag, its three places from the hooks, status 1, standing on the right bank.
     void setPosItem(Item17* piece, int i);
+    // The cast in list order: each piece with its index's places (setPosItem), standing at its start stop.
+    bool addCast(std::span<const StartPlace> cast);
+    // The rest of a variant's init once its world is built: its rules card (the text of its answer key), its
+    // cast, and how many pieces may be missing from the left bank at the win.
+    bool initVariant(const char* helpPicture, std::span<const StartPlace> cast, int missingAllowed);
     bool judgeStop(int stop) override { return doCheckGameOver(uneatenAt(stop)); }
     // The food chain at one stop: the meal happens (animated and logged); true when it is a loss.
     bool doCheckGameOver(const std::vector<Item17*>& place);
+
+    // The worked answer from a line of steps: a digit taps the piece of that list index, L and R press an arrow,
+    // P pauses (createFuncGuideTouchDelay of kGuidePauseSeconds).
+    void recordAnswer(std::string_view steps);
+    // A step of the worked answer that waits `seconds`; its action is onGuidePause, nothing unless the level
+    // moves something meanwhile.
+    void createFuncGuideTouchDelay(float seconds);
+    virtual void onGuidePause() {}
 
     int m_missingAllowed = 0;   // pieces that may be missing from the left bank at the win
 
