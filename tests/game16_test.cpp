@@ -4,7 +4,9 @@
 // refused taps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/Button.h"
@@ -148,6 +150,41 @@ TEST_F(Game16Test, Start_EightOnTheRightBank_CouplesByTag_BothArrowsOffWhileTheF
     moves("0");
     EXPECT_TRUE(game->isArrowOn(Game16::kLeftArrow));
     EXPECT_FALSE(game->isArrowOn(Game16::kRightArrow));
+}
+
+// Each person at each of its three places: on the screen when the view is centred on the ferry at that stop,
+// the feet on that place's grass (the world's banks at y 225 to x 410 and from x 2150, the island at 235 from
+// x 930 to 1630; a piece may stand up to 26 in front of the grass's back edge), apart from its neighbours, and
+// clear of the ferry berthed there (its hull is drawn 144 either side of its centre; a person's picture keeps
+// 2 units of margin each side).
+TEST_F(Game16Test, Places_OnScreen_OnTheGrass_ApartAndClearOfTheBerthedFerry_AtEveryStop) {
+    struct Stop {
+        int stop;
+        float groundTop, landFrom, landTo;
+    };
+    const Stop stops[] = {{-1, 225, 0, 410}, {0, 235, 930, 1630}, {1, 225, 2150, 2560}};
+    for (const Stop& s : stops) {
+        const float ferryX = game->getBoat()->pointOf(s.stop).x;
+        const float viewLeft = std::clamp(ferryX, 640.f, 1920.f) - 640;
+        std::vector<std::pair<float, float>> spans;
+        for (size_t i = 0; i < Item16::kCount; ++i) {
+            SCOPED_TRACE("person " + std::to_string(i) + " at stop " + std::to_string(s.stop));
+            const ferry::Vec2 at = person(i)->placeAt(s.stop);
+            const ferry::Size size = person(i)->getContentSize();
+            const float left = at.x - size.width / 2 + 2, right = at.x + size.width / 2 - 2;
+            const float feet = at.y - size.height / 2;
+            EXPECT_GE(left, viewLeft);
+            EXPECT_LE(right, viewLeft + 1280);
+            EXPECT_LE(at.y + size.height / 2, 686) << "under the top bar";
+            EXPECT_GE(at.x, s.landFrom);
+            EXPECT_LE(at.x, s.landTo);
+            EXPECT_LE(feet, s.groundTop);
+            EXPECT_GE(feet, s.groundTop - 26);
+            EXPECT_TRUE(right <= ferryX - 144 || left >= ferryX + 144) << "under the ferry's hull at " << ferryX;
+            for (const auto& [l, r] : spans) EXPECT_TRUE(right <= l + 1 || left >= r - 1) << "over a neighbour";
+            spans.emplace_back(left, right);
+        }
+    }
 }
 
 TEST_F(Game16Test, Seats_30EitherSideAndAbove_TheFerrySailsWithTheRiders_AndLandingEmptiesIt) {
