@@ -17,6 +17,7 @@
 #include "puzzles/classic/Game3.h"
 #include "puzzles/classic/Game40.h"
 #include "puzzles/crossings/Game11.h"
+#include "puzzles/crossings/Game16.h"
 #include "puzzles/crossings/Game17.h"
 #include "puzzles/crossings/Game18.h"
 #include "puzzles/crossings/Game19.h"
@@ -52,7 +53,7 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame10.png", sceneOf<Game10>},        // 12: Game10
     {"selectChapter/frame13.png", notBuiltYet},            // 13: Game13, through Game13::createScene
     {"selectChapter/frame14.png", sceneOf<Game14>},        // 14: Game14
-    {"selectChapter/frame16.png", notBuiltYet},            // 15: Game16
+    {"selectChapter/frame16.png", sceneOf<Game16>},        // 15: Game16
     {"selectChapter/frame17.png", sceneOf<Game17>},        // 16: Game17
     {"selectChapter/frame23.png", sceneOf<Game23>},        // 17: Game23
     {"selectChapter/frame24.png", sceneOf<Game24>},        // 18: Game24

@@ -32,6 +32,7 @@ void StopPiece::processJumping() {
 
     // Aboard, the piece goes back to its place at the ferry's stop; ashore, into the free seat. Its stop stays.
     ferry::Vec2 to;
+    float turn = jumpTurn(m_status, !m_isOnBoat);
     if (m_isOnBoat) {
         to = placeAt(m_status);
         m_isOnBoat = false;
@@ -42,6 +43,7 @@ void StopPiece::processJumping() {
         moveToZOrder(kAboardZ);
     }
     runAction(ferry::JumpTo::create(kJumpSeconds, to, kJumpHeight, 1));
+    if (turn != 0) runAction(ferry::RotateBy::create(kJumpSeconds, turn));
     ferry::EventLog::emit("jump", {{"tag", std::to_string(getTag())}, {"status", std::to_string(m_status)}});
 
     GameScr* game = m_game;

@@ -4,7 +4,8 @@
 // its bottom edge), and is drawn below the ferry's back half on land and above it aboard.
 //
 // A tap that the level's gate accepts jumps it from its place at the ferry's stop into the free seat, or from
-// its seat back to its place there; the landing is reported to the level 0.5 s later, as every Item's is.
+// its seat back to its place there, turning on the way if its kind somersaults (jumpTurn); the landing is
+// reported to the level 0.5 s later, as every Item's is.
 #pragma once
 
 #include "framework/Item.h"
@@ -28,6 +29,8 @@ public:
 
 protected:
     StopPiece() = default;
+    // The turn over the jump (degrees, positive clockwise) from or to its place at `stop`: none by default.
+    virtual float jumpTurn(int /*stop*/, bool /*boarding*/) { return 0; }
 
     ferry::Vec2 m_posMidOnLand;
     bool m_isOnBoat = false;

@@ -1,14 +1,10 @@
 #include "puzzles/crossings/Game4.h"
 
-#include <cstdio>
 #include <string>
+#include <vector>
 
-#include "services/Common.h"
-#include "engine/action/ActionComposite.h"
-#include "engine/action/ActionInterval.h"
-#include "engine/action/Animate.h"
-#include "engine/base/EventLog.h"
 #include "engine/base/Log.h"
+#include "framework/Couples.h"
 
 // ---------------------------------------------------------------------------------------------------------------
 // Constants
@@ -18,7 +14,6 @@ namespace {
 // Person i's picture: couple k's husband is "gameLayer/man<k>.png" and his wife "gameLayer/wo<k>.png".
 constexpr const char* kPictures[Item4::kCount] = {"gameLayer/man1.png", "gameLayer/wo1.png", "gameLayer/man2.png",
                                                    "gameLayer/wo2.png",  "gameLayer/man3.png", "gameLayer/wo3.png"};
-constexpr const char* kAngerFrames = "gameLayer/man%d_";   // frames 1 and 2 of husband n
 constexpr const char* kHelpPicture = "gameLayer/help_4.png";
 constexpr ferry::Vec2 kHelpAt{640, 445};
 
@@ -69,35 +64,26 @@ Item4* Game4::findWifeFor(Item4* husband) {
 
 void Game4::checkWin() {
     if (m_finished) return;
-    int onLeft = 0;
-    int husbands[2] = {0, 0};   // [0] the left side, [1] the right
+    std::vector<couples::Person> people;
+    size_t onLeft = 0;
     for (size_t i = 0; i < m_pieces.size(); ++i) {
         Item4* person = getPerson(i);
-        bool left = sideOf(person) < 0;
-        onLeft += left;
-        if (!person->getIsWife()) husbands[left ? 0 : 1]++;
+        people.push_back({person->getIsWife(), person->getCouple(), sideOf(person)});
+        onLeft += sideOf(person) < 0;
     }
-    if (onLeft == int(m_pieces.size())) {
+    if (onLeft == m_pieces.size()) {
         // The last riders need not land: reaching the left bank is enough.
         runEffectWin();
         return;
     }
-    for (size_t i = 0; i < m_pieces.size(); ++i) {
-        Item4* husband = getPerson(i);
-        Item4* wife = findWifeFor(husband);
-        if (!wife || sideOf(wife) == sideOf(husband)) continue;
-        // Away from him, she is among other men as soon as there is any husband on her side.
-        if (husbands[sideOf(wife) < 0 ? 0 : 1] == 0) continue;
-        // The event log says who is angry, and for whom: the loss line alone does not tell the couple.
-        if (!m_isGuide) {
-            ferry::EventLog::emit("attack",
-                                  {{"tag", std::to_string(husband->getTag())}, {"target", std::to_string(wife->getTag())}});
-        }
-        // His jump on the spot and the loss both take a second: started first, the jump lands before the freeze.
-        husband->attack(husband->getPosition());
-        loseLater();
-        return;
-    }
+    int angry = couples::firstJealousHusband(people);
+    if (angry < 0) return;
+    Item4* husband = getPerson(size_t(angry));
+    // The event log says who is angry, and for whom: the loss line alone does not tell the couple.
+    logAttack(husband, findWifeFor(husband));
+    // His jump on the spot and the loss both take a second: started first, the jump lands before the freeze.
+    husband->attack(husband->getPosition());
+    loseLater();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -118,14 +104,7 @@ bool Game4::init() {
 // ---------------------------------------------------------------------------------------------------------------
 // Animation
 
-void Item4::attack(const ferry::Vec2& target) {
-    stopAllActions();
-    char prefix[32];
-    std::snprintf(prefix, sizeof prefix, kAngerFrames, m_couple);
-    if (ferry::Animate* anger = Common::getInstance()->createAnimation(prefix, 1, 2, kAngerFrameSeconds))
-        runAction(ferry::RepeatForever::create(anger));
-    runAction(ferry::JumpTo::create(kAngerJumpSeconds, target, kAngerJumpHeight, 1));
-}
+void Item4::attack(const ferry::Vec2& target) { couples::playAnger(this, m_couple, target); }
 
 // ---------------------------------------------------------------------------------------------------------------
 // Worked answer: two wives over and one back, until all three wives have been across; then two husbands over,

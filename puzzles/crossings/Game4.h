@@ -4,8 +4,9 @@
 //
 // The rules are judged on the people's own statuses (no second copy of the state), after every jump and when
 // the boat reaches the far bank: a rider counts for the bank the boat lies at, so a husband in the boat is at
-// the bank he is leaving until he arrives. The level is a CrossingScr (framework/CrossingScr.h) with the shared
-// Boat2; the people are colour-coded by couple (couple k in the same colour, husband and wife).
+// the bank he is leaving until he arrives. The rule and the husband's anger are the couples' crossings' own
+// (framework/Couples.h). The level is a CrossingScr (framework/CrossingScr.h) with the shared Boat2; the people
+// are colour-coded by couple (couple k in the same colour, husband and wife).
 #pragma once
 
 #include <string>
@@ -20,9 +21,6 @@ class Item4 : public BankPiece {
 public:
     static constexpr int kCount = 6;
     static constexpr int kFirstTag = 41;                 // person i carries tag 40 + i
-    static constexpr float kAngerFrameSeconds = 0.4f;    // the angry husband's two frames
-    static constexpr float kAngerJumpSeconds = 1;
-    static constexpr float kAngerJumpHeight = 150;
 
     static Item4* create(GameScr* game, int i) { return createPiece<Item4>(game, i); }   // i = 1..6
     static Setup setupFor(int i);
