@@ -29,9 +29,10 @@ constexpr const char* kSandFont = "gameBG15/fontWhite.fnt";
 constexpr const char* kMinutesCaption = "MinutesPassed";
 constexpr const char* kTimeKey = "updateTimeGame";
 
-// The stone columns in the river, anchored at their foot; the sand number sits on each column's plaque.
+// The stone columns in the river, anchored at their foot; the sand number sits on each column's plaque, just under
+// its top and above the ferryman's hat (the font draws its digits 32 below the label's point).
 constexpr ferry::Vec2 kStandAt[HourglassClock::kGlasses] = {{480, 177.78f}, {800, 177.78f}};
-constexpr ferry::Vec2 kSandLabelAt{51, 172};
+constexpr ferry::Vec2 kSandLabelAt{51, 232};
 constexpr float kGlassSink = 0.4f;     // a glass's centre above its column's top, in glass heights
 constexpr ferry::Vec2 kHelpAt{640, 530};
 constexpr float kSeatDrop = 20;        // the boat's seat below its centre

@@ -129,7 +129,8 @@ public:
     GAMESCR_CREATE_FUNC(Game25)
 
     static constexpr float kMinuteSeconds = 0.5f;   // one minute of sand, one step of the boat
-    static constexpr ferry::Vec2 kBoatStart{480, 200};
+    // At the height of every crossing's boat, so its keel clears Go as it passes.
+    static constexpr ferry::Vec2 kBoatStart{480, 250};
     static constexpr float kBoatTrip = 350;         // from the start to the far bank, at the target minute
     static constexpr ferry::Vec2 kChildAt{1100, 281};
     static const HourglassLevel kLevel;
