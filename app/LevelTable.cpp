@@ -32,6 +32,8 @@
 #include "puzzles/frogs_jugs/Game6.h"
 #include "puzzles/lines/Game41.h"
 #include "puzzles/lines/Game42.h"
+#include "puzzles/timing/Game25.h"
+#include "puzzles/timing/Game26.h"
 #include "puzzles/walks/Game14.h"
 #include "puzzles/walks/Game37.h"
 #include "puzzles/walks/Game38.h"
@@ -59,10 +61,10 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame24.png", sceneOf<Game24>},        // 18: Game24
     {"selectChapter/frame19.png", sceneOf<Game19>},        // 19: Game19
     {"selectChapter/frame18.png", sceneOf<Game18>},        // 20: Game18
-    {"selectChapter/frame25.png", notBuiltYet},            // 21: Game25
+    {"selectChapter/frame25.png", sceneOf<Game25>},        // 21: Game25
     {"selectChapter/frame29.png", sceneOf<Game29>},        // 22: Game29
     {"selectChapter/frame15.png", notBuiltYet},            // 23: Game15
-    {"selectChapter/frame26.png", notBuiltYet},            // 24: Game26
+    {"selectChapter/frame26.png", sceneOf<Game26>},        // 24: Game26
     {"selectChapter/frame27.png", sceneOf<Game27>},        // 25: Game27
     {"selectChapter/frame28.png", notBuiltYet},            // 26: Game28
     {"selectChapter/frame31.png", sceneOf<Game31>},        // 27: Game31
