@@ -124,7 +124,7 @@ public:
     static constexpr int kManTag = 20;         // the pies carry tags 1..5, as their buttons do
     static constexpr int kEffectTag = 1;       // the man's happy bubble, a child of the man
     // Used where the layout lacks a number (logged): the table the worked answer is written for.
-    static constexpr PieBoard::Numbers kDefaultNumbers{33, 15, 24, 20, 19};
+    static constexpr PieBoard::Numbers kDefaultNumbers{33, 16, 26, 19, 20};
     static constexpr int kDefaultPresses = 9;
 
     bool init() override;
