@@ -395,9 +395,8 @@ void Game15::runEffectLoss() {
 
 void Game15::disPlayGameOver() {
     m_finished = true;   // nothing more is taken while the loss is on its way
-    runAction(ferry::Sequence::create(ferry::DelayTime::create(kLossDelay), ferry::CallFunc::create([this] {
-                                          GameScr::runEffectLoss();
-                                      })));
+    runAction(ferry::Sequence::create(ferry::DelayTime::create(kLossDelay),
+                                      ferry::CallFunc::create([this] { runEffectLoss(); })));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
