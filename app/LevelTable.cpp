@@ -5,6 +5,7 @@
 #include "services/ScreenManager.h"
 
 #include "puzzles/boards/Game10.h"
+#include "puzzles/boards/Game15.h"
 #include "puzzles/boards/Game8.h"
 #include "puzzles/boards/Game31.h"
 #include "puzzles/boards/Game33.h"
@@ -63,7 +64,7 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame18.png", sceneOf<Game18>},        // 20: Game18
     {"selectChapter/frame25.png", sceneOf<Game25>},        // 21: Game25
     {"selectChapter/frame29.png", sceneOf<Game29>},        // 22: Game29
-    {"selectChapter/frame15.png", notBuiltYet},            // 23: Game15
+    {"selectChapter/frame15.png", sceneOf<Game15>},        // 23: Game15
     {"selectChapter/frame26.png", sceneOf<Game26>},        // 24: Game26
     {"selectChapter/frame27.png", sceneOf<Game27>},        // 25: Game27
     {"selectChapter/frame28.png", notBuiltYet},            // 26: Game28
