@@ -287,7 +287,8 @@ TEST_F(Game35Test, DragBetweenEqualEnds_Clears_WhileOtherLinesOnlyLoseTheirSelec
     EXPECT_EQ(count("move from=4,8 to=5,8"), 1);
     expectPicturesShowTheBoard(game);
 
-    // Ends that differ (1 and 3) clear nothing; nor does a line from a 1 already off to a 1 still on.
+    // A line of row 1 from 1 to 1 clears. Then ends that differ (1 and 3) clear nothing, nor does a line between
+    // the 1 it left off and the 1 still on at (7, 1), drawn either way.
     play(dragOf({0, 1}, {3, 1}));
     EXPECT_EQ(count("move from=0,1 to=3,1"), 1);
     const Board before = game->board();

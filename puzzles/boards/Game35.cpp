@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <new>
 
-#include "engine/action/ActionComposite.h"
-#include "engine/action/ActionInstant.h"
 #include "engine/base/EventLog.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
