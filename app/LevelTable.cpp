@@ -10,6 +10,7 @@
 #include "puzzles/boards/Game31.h"
 #include "puzzles/boards/Game33.h"
 #include "puzzles/boards/Game34.h"
+#include "puzzles/boards/Game35.h"
 #include "puzzles/boards/Game36.h"
 #include "puzzles/boards/Game39.h"
 #include "puzzles/classic/Game1.h"
@@ -77,7 +78,7 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame33.png", sceneOf<Game33>},        // 33: Game33
     {"selectChapter/frame34.png", sceneOf<Game34>},        // 34: Game34
     {"selectChapter/frame30.png", sceneOf<Game30>},        // 35: Game30
-    {"selectChapter/frame35.png", notBuiltYet},            // 36: Game35
+    {"selectChapter/frame35.png", sceneOf<Game35>},        // 36: Game35
     {"selectChapter/frame41.png", sceneOf<Game41>},        // 37: Game41
     {"selectChapter/frame42.png", sceneOf<Game42>},        // 38: Game42
     {"selectChapter/framecomingsoon.png", nullptr},        // 39: more games
