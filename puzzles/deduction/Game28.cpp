@@ -79,6 +79,7 @@ constexpr int kPanelZ = 0;
 constexpr int kOpenZ = 2;
 constexpr int kMarkerZ = 3;
 constexpr int kMarkZ = 4;
+constexpr int kChosenZ = 5;   // over the fake box's picture when the pick was right
 constexpr int kCountZ = 10;
 constexpr int kGuideLabelZ = 99;
 
@@ -159,8 +160,9 @@ bool Game28::processBTGo() {
 
 void Game28::checkWin(Item28* box) {
     if (box->getIsFake()) {
+        // Every box shows its end (the markers go), as at a loss; only the fake one has fakes to show.
+        for (const auto& other : m_candyBoxes) other->showFake();
         runEffectWin();
-        box->showFake();
     } else {
         disPlayGameOver();
     }
@@ -385,7 +387,7 @@ void Game28::choisedItem(Item28* box) {
     ferry::Sprite* chosen = ferry::Sprite::create(kChosenPicture);
     chosen->setAnchorPoint(ferry::Vec2(0.5f, 0));
     chosen->setPosition(box->chooseMarker()->getPosition());
-    box->addChild(chosen, kMarkZ);
+    box->addChild(chosen, kChosenZ);
     box->chooseMarker()->setVisible(false);
     jumpSound();
     ferry::EventLog::emit("choose", {{"box", std::to_string(box->number())}});
