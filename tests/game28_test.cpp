@@ -53,6 +53,11 @@ protected:
     void takeOut(int times) {
         for (int i = 0; i < times; ++i) play("press g28_focus_up1\nwait 0.6\n");
     }
+    int heapShown() const {
+        int shown = 0;
+        for (const ferry::Sprite* candy : game->dishHeap()) shown += candy->isVisible();
+        return shown;
+    }
     bool goShown() const { return ferry::ui::Helper::seekNodeByName(game, "BT_Go")->isVisible(); }
 
     Game28* game = nullptr;
@@ -121,6 +126,7 @@ TEST_F(Game28Test, Buttons_ActOnlyWhenLit_HoldHalfASecond_AndNeitherEmptyNorOver
     EXPECT_EQ(box->getCount(), 19);
     EXPECT_EQ(game->scaleWeight(), 20);
     EXPECT_EQ(count("move box=" + std::to_string(n) + " left=19 scale=20"), 1);
+    EXPECT_EQ(heapShown(), 1) << "the candy has landed on the dish";
     EXPECT_TRUE(box->takeOutButton()->isBright());
     EXPECT_TRUE(box->putBackButton()->isBright());
 
@@ -134,6 +140,7 @@ TEST_F(Game28Test, Buttons_ActOnlyWhenLit_HoldHalfASecond_AndNeitherEmptyNorOver
     EXPECT_FALSE(box->takeOutButton()->isBright());
     EXPECT_TRUE(box->putBackButton()->isBright());
     EXPECT_EQ(game->scaleLabel()->getString(), "0") << "the scale reads nothing before Go";
+    EXPECT_EQ(heapShown(), 15) << "the heap on the dish shows 15 candies at most";
 
     // The fake box's candies weigh 15 each, out and back.
     openBox(game->fakeBox());

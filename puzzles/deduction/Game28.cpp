@@ -64,6 +64,10 @@ constexpr float kBoxMouth = 70;       // a candy leaves and enters a box this fa
 constexpr float kDishLanding = 50;    // and lands this far above the dish's foot
 constexpr float kCandyJumpHeight = 200;   // its arc stays below the top bar
 constexpr float kPressedScale = 1.1f;
+// The candies on the scale lie in a heap on the dish, rows of 6, 5 and 4 upwards; more than 15 show as 15.
+constexpr int kHeapRows[] = {6, 5, 4};
+constexpr float kHeapBottom = 60, kHeapRowStep = 15, kHeapStepX = 34;
+constexpr float kHeapCandyScale = 0.6f;
 constexpr float kDialogFontSize = 32;
 constexpr float kGuideFontSize = 40;
 
@@ -249,6 +253,7 @@ ferry::ui::Button* Item28::addButton(const char* normal, const char* off, float 
 bool Game28::init() {
     if (!GameScr::init()) return false;
     m_candyBoxes.clear();
+    m_dishHeap.clear();
     m_scaleWeight = 0;
     m_weighed = false;
 
@@ -287,6 +292,7 @@ bool Game28::init() {
         m_scale->addChild(m_scaleLabel);
     }
 
+    initDishHeap();
     m_candyEffect = ferry::Sprite::create(kCandyPicture);
     m_candyEffect->setVisible(false);
     addChild(m_candyEffect, kCandyZ);
@@ -305,6 +311,34 @@ void Game28::initItem() {
         addChild(box, kBoxZ);
         m_candyBoxes.emplace_back(box);
     }
+}
+
+void Game28::initDishHeap() {
+    const float middle = m_scaleDish->getContentSize().width / 2;
+    int row = 0;
+    for (int inRow : kHeapRows) {
+        for (int i = 0; i < inRow; ++i) {
+            ferry::Sprite* candy = ferry::Sprite::create(kCandyPicture);
+            candy->setScale(kHeapCandyScale);
+            candy->setPosition(middle + kHeapStepX * (float(i) - float(inRow - 1) / 2), kHeapBottom + kHeapRowStep * float(row));
+            candy->setVisible(false);
+            m_scaleDish->addChild(candy);
+            m_dishHeap.push_back(candy);
+        }
+        ++row;
+    }
+}
+
+int Game28::candiesOnScale() const {
+    int candies = 0;
+    for (const auto& box : m_candyBoxes) candies += Item28::kMaxCount - box->getCount();
+    return candies;
+}
+
+void Game28::refreshDishHeap() { showDishHeap(candiesOnScale()); }
+
+void Game28::showDishHeap(int candies) {
+    for (size_t i = 0; i < m_dishHeap.size(); ++i) m_dishHeap[i]->setVisible(int(i) < candies);
 }
 
 ferry::Vec2 Game28::scalePoint() const { return m_scaleDish->getPosition() + ferry::Vec2(0, kDishLanding); }
@@ -360,7 +394,7 @@ bool Item28::deCreaseNumber() {
     m_scene->addToScale(m_weight);
     ferry::EventLog::emit("move", {{"box", std::to_string(m_number)}, {"left", std::to_string(m_count)},
                                    {"scale", std::to_string(m_scene->scaleWeight())}});
-    m_scene->runEffectCandy(getPosition() + ferry::Vec2(0, kBoxMouth), m_scene->scalePoint());
+    m_scene->runEffectCandy(getPosition() + ferry::Vec2(0, kBoxMouth), m_scene->scalePoint(), true);
     return true;
 }
 
@@ -373,7 +407,7 @@ bool Item28::inCreaseNumber() {
     m_scene->addToScale(-m_weight);
     ferry::EventLog::emit("move", {{"box", std::to_string(m_number)}, {"left", std::to_string(m_count)},
                                    {"scale", std::to_string(m_scene->scaleWeight())}});
-    m_scene->runEffectCandy(m_scene->scalePoint(), getPosition() + ferry::Vec2(0, kBoxMouth));
+    m_scene->runEffectCandy(m_scene->scalePoint(), getPosition() + ferry::Vec2(0, kBoxMouth), false);
     return true;
 }
 
@@ -405,12 +439,16 @@ void Game28::todoChoiseItem(Item28* box) {
 // ---------------------------------------------------------------------------------------------------------------
 // Animation: the flying candy, the weighing and the end
 
-void Game28::runEffectCandy(const ferry::Vec2& from, const ferry::Vec2& to) {
+void Game28::runEffectCandy(const ferry::Vec2& from, const ferry::Vec2& to, bool toScale) {
+    // One flying candy at a time: a new move cuts the last flight short, so its landing shows at once.
     m_candyEffect->stopAllActions();
+    // The heap counts a candy on its way to the scale once it lands, and loses one on its way back at once.
+    showDishHeap(candiesOnScale() - (toScale ? 1 : 0));
     m_candyEffect->setVisible(true);
     m_candyEffect->setPosition(from);
     m_candyEffect->runAction(ferry::Sequence::create(ferry::JumpTo::create(kCandyFlightSeconds, to, kCandyJumpHeight, 1),
-                                                     ferry::Hide::create()));
+                                                     ferry::Hide::create(),
+                                                     ferry::CallFunc::create([this] { refreshDishHeap(); })));
 }
 
 void Game28::processWhenBoatGoBegan() {

@@ -130,12 +130,15 @@ public:
     void choisedItem(Item28* box);
     void todoChoiseItem(Item28* box);
     void checkWin(Item28* box);
-    void runEffectCandy(const ferry::Vec2& from, const ferry::Vec2& to);
+    void runEffectCandy(const ferry::Vec2& from, const ferry::Vec2& to, bool toScale);
+    int candiesOnScale() const;
+    void refreshDishHeap();          // the heap on the dish shows the candies that have landed
     void addToScale(int weight) { m_scaleWeight += weight; }
     ferry::Vec2 scalePoint() const;  // where a candy lands on the dish
 
     // Read access for the tests.
     const std::vector<ferry::RefPtr<Item28>>& boxes() const { return m_candyBoxes; }
+    const std::vector<ferry::Sprite*>& dishHeap() const { return m_dishHeap; }
     Item28* box(int number) const { return m_candyBoxes[size_t(number - 1)].get(); }
     int fakeBox() const { return m_fakeBox; }
     int scaleWeight() const { return m_scaleWeight; }
@@ -148,6 +151,8 @@ protected:
     Game28() = default;
 
 private:
+    void initDishHeap();
+    void showDishHeap(int candies);
     void showGuideLabel(ferry::Node* on, const std::string& text, const ferry::Vec2& at, float lifetime);
 
     std::vector<ferry::RefPtr<Item28>> m_candyBoxes;
@@ -158,6 +163,7 @@ private:
     ferry::Sprite* m_scale = nullptr;
     ferry::Sprite* m_scaleDish = nullptr;
     ferry::Sprite* m_candyEffect = nullptr;
+    std::vector<ferry::Sprite*> m_dishHeap;   // children of the dish
     ferry::Label* m_scaleLabel = nullptr;
     int m_answerIndex = 0;
 };
