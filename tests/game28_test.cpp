@@ -9,6 +9,7 @@
 
 #include "coins/BuyGCoins.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/ui/KeyFocus.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Helper.h"
@@ -59,6 +60,18 @@ protected:
         return shown;
     }
     bool goShown() const { return ferry::ui::Helper::seekNodeByName(game, "BT_Go")->isVisible(); }
+
+    // Tab until the keyboard's ring rests on `target` (a round at most), then Enter.
+    void keyTap(const ferry::Node* target) {
+        const ferry::Rect box = target->getParent()->getNodeToWorldTransform().applyToRect(target->getBoundingBox());
+        auto onTarget = [&] {
+            std::optional<ferry::Rect> ring = runner.keyFocus().ringBox();
+            return ring && ring->equals(box);
+        };
+        for (int i = 0; i < 40 && !onTarget(); ++i) play("key tab\n");
+        ASSERT_TRUE(onTarget()) << "Tab never reached the target";
+        play("key enter\nwait 0.6\n");
+    }
 
     Game28* game = nullptr;
 };
@@ -203,6 +216,16 @@ TEST_F(Game28Test, PickingARealBox_Loses_AndShowsTheFake_PickingTheFake_Wins) {
         play("tap-tag " + std::to_string(game->fakeBox()) + "\nwait 0.6\n");
         EXPECT_EQ(count("choose box="), pickFake ? 2 : 1) << "nothing is picked after the end";
     }
+}
+
+TEST_F(Game28Test, ByKeyboard_TheRingOpensABox_AndReachesItsButtons) {
+    ASSERT_NE(openWithSeed(2), nullptr);
+    keyTap(game->box(6));
+    EXPECT_EQ(count("open box=6"), 1);
+    keyTap(game->box(6)->takeOutButton());
+    EXPECT_EQ(game->box(6)->getCount(), 19);
+    keyTap(game->box(6)->putBackButton());
+    EXPECT_EQ(game->box(6)->getCount(), 20);
 }
 
 TEST_F(Game28Test, TheWorkedAnswerByHand_Wins_ForEveryFakeBox) {

@@ -225,6 +225,13 @@ bool Item28::initBox(Game28* scene, int number, bool fake) {
 
     CloseBox();
     setTouchEnnable();
+    // The keyboard's ring rests on the box by its rectangle rather than on the box as a node, so that it also
+    // reaches the buttons of an open box, which are the box's children.
+    setKeyFocus(KeyFocus::Never);
+    setKeyFocusTargets([this] {
+        const ferry::Rect box = getBoundingBox();
+        return std::vector<ferry::Rect>{getParent() ? getParent()->getNodeToWorldTransform().applyToRect(box) : box};
+    });
     return true;
 }
 
