@@ -28,6 +28,7 @@
 #include "puzzles/crossings/Game29.h"
 #include "puzzles/crossings/Game4.h"
 #include "puzzles/crossings/Game7.h"
+#include "puzzles/deduction/Game28.h"
 #include "puzzles/deduction/Game30.h"
 #include "puzzles/frogs_jugs/Game27.h"
 #include "puzzles/frogs_jugs/Game5.h"
@@ -68,7 +69,7 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame15.png", sceneOf<Game15>},        // 23: Game15
     {"selectChapter/frame26.png", sceneOf<Game26>},        // 24: Game26
     {"selectChapter/frame27.png", sceneOf<Game27>},        // 25: Game27
-    {"selectChapter/frame28.png", notBuiltYet},            // 26: Game28
+    {"selectChapter/frame28.png", sceneOf<Game28>},        // 26: Game28
     {"selectChapter/frame31.png", sceneOf<Game31>},        // 27: Game31
     {"selectChapter/frame38.png", sceneOf<Game38>},        // 28: Game38
     {"selectChapter/frame37.png", sceneOf<Game37>},        // 29: Game37
