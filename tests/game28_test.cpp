@@ -254,8 +254,11 @@ TEST(Game28Program, PlayAnswer_EndsWithTheReplaysWin_ForSeveralSeeds_AndASeedGiv
         testsupport::ProgramRun r = testsupport::runProgram("--seed " + std::to_string(seed) + " --play-answer 26");
         EXPECT_EQ(r.status, 0) << r.out;
         EXPECT_NE(testsupport::lastLine(r.out).find("replay-win level=26"), std::string::npos) << r.out;
-        if (seed == 1 && first.empty()) first = r.out;
-        else if (seed == 1) EXPECT_EQ(r.out, first) << "the same seed gives the same event log";
+        if (seed == 1 && first.empty()) {
+            first = r.out;
+        } else if (seed == 1) {
+            EXPECT_EQ(r.out, first) << "the same seed gives the same event log";
+        }
     }
 }
 
