@@ -410,6 +410,7 @@ bool Game13::init() {
     m_results.clear();
     m_choosing = false;
     m_held = nullptr;
+    m_chosen = nullptr;
 
     if (ferry::Node* background = ferry::ui::LayoutReader::widgetFromFile(kBackgroundLayout))
         addChild(background, kBackgroundZ);
@@ -610,9 +611,9 @@ void Game13::checkWin(Item13* sheep) {
     ferry::EventLog::emit("choose", {{"sheep", std::to_string(sheep->getIndex() + 1)}});
     ferry::EventLog::emit("odd", {{"sheep", std::to_string(m_scale.oddSheep() + 1)},
                                   {"weight", m_scale.weightOf(m_scale.oddSheep()) < SheepScale::kOrdinary ? "lighter" : "heavier"}});
-    auto hops = [] {
-        return ferry::JumpBy::create(kJumpSeconds, ferry::Vec2(0, kJumpHeight), kJumpHeight, 3);
-    };
+    // Three hops on the spot, so it lands where it stood (on its pan, or at home).
+    auto hops = [] { return ferry::JumpBy::create(kJumpSeconds, ferry::Vec2(0, 0), kJumpHeight, 3); };
+    m_chosen = sheep;
     // Nothing else moves from here on.
     m_finished = true;
     sheep->stopAllActions();
@@ -639,7 +640,8 @@ void Game13::dimAllButTheOdd() {
     Item13* odd = findItemDiff();
     for (Item13* sheep : m_sheep) {
         if (sheep == odd) continue;
-        sheep->stopAllActions();
+        // The named sheep finishes its hops rather than hang in the air.
+        if (sheep != m_chosen) sheep->stopAllActions();
         sheep->setCascadeOpacityEnabled(true);
         sheep->setOpacity(kDimmed);
     }

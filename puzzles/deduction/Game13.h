@@ -226,6 +226,7 @@ private:
     CounterPlaque* m_weighingsPlaque = nullptr;
     ferry::Node* m_choosePanel = nullptr;
     Item13* m_held = nullptr;
+    Item13* m_chosen = nullptr;                      // the sheep the choice named
     bool m_choosing = false;
     std::vector<SheepScale::Tilt> m_results;         // the weighings so far, for the worked answer
 };
