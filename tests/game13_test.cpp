@@ -213,7 +213,7 @@ TEST_F(Game13Test, TapsBeforeTheLastWeighing_StartDrags_ThenTheRightChoiceOpensS
     EXPECT_FALSE(level->choosingPanel()->isVisible());
     play("wait 1.0");
     EXPECT_EQ(count("win "), 0);                            // only the second stage's win counts
-    EXPECT_EQ(count("stage level=13 number=2"), 1);
+    EXPECT_EQ(count("stage number=2"), 1);
     EXPECT_EQ(Game13::m_Time_13_1, secondsLeft);
     Game13* stage2 = runningLevel();
     ASSERT_NE(stage2, nullptr);
@@ -303,6 +303,7 @@ TEST_F(Game13Test, WorkedAnswer_WinsEveryDraw_OfBothStages) {
         EXPECT_TRUE(replay->hasWon());
         EXPECT_EQ(count("replay-win"), 1);
         EXPECT_EQ(count("weigh"), SheepScale::weighingsFor(draw.perSide));
+        EXPECT_EQ(count("choose sheep=" + std::to_string(draw.odd + 1) + " replay=1"), 1);
         EXPECT_EQ(count("stage"), 0);                       // a replay stays in its stage
         scene->removeAllChildren();
         events.clear();

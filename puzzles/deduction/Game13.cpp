@@ -543,10 +543,16 @@ void Game13::processWhenMoveFinish(Item13* sheep, const ferry::Vec2& dropAt) {
     else putOnPan(sheep, Pan::Home);
 }
 
+void Game13::logMove(const std::string& event, std::vector<ferry::EventLog::Field> fields) const {
+    // The replay plays the same moves over the level: its lines say so.
+    if (m_isGuide) fields.emplace_back("replay", "1");
+    ferry::EventLog::emit(event, fields);
+}
+
 void Game13::putOnPan(Item13* sheep, Pan pan) {
     const int index = sheep->getIndex();
     const bool placed = m_scale.put(index, pan);
-    ferry::EventLog::emit("move", {{"sheep", std::to_string(index + 1)}, {"to", panName(placed ? pan : Pan::Home)}});
+    logMove("move", {{"sheep", std::to_string(index + 1)}, {"to", panName(placed ? pan : Pan::Home)}});
     Sound::getInstance()->startSound(Sound::kJump);
     if (placed && pan != Pan::Home) sheep->moveToPoint(m_bridge->panPoint(m_scale.distanceOf(index)), m_bridge->getAngleCurrent());
     else sheep->moveToPointRoot();
@@ -571,7 +577,7 @@ bool Game13::processBTGo() {
     const bool counted = left + right > 0;
     const Tilt tilt = m_scale.weigh();
     if (counted) m_results.push_back(tilt);
-    ferry::EventLog::emit("weigh", {{"left", std::to_string(m_scale.sheepOn(Pan::Left).size())},
+    logMove("weigh", {{"left", std::to_string(m_scale.sheepOn(Pan::Left).size())},
                                     {"right", std::to_string(m_scale.sheepOn(Pan::Right).size())},
                                     {"down", tiltName(tilt)}});
     m_bridge->runEffect(tilt);
@@ -608,8 +614,8 @@ Item13* Game13::findItemDiff() const {
 void Game13::checkWin(Item13* sheep) {
     m_choosePanel->setVisible(false);
     const bool right = m_scale.choose(sheep->getIndex());
-    ferry::EventLog::emit("choose", {{"sheep", std::to_string(sheep->getIndex() + 1)}});
-    ferry::EventLog::emit("odd", {{"sheep", std::to_string(m_scale.oddSheep() + 1)},
+    logMove("choose", {{"sheep", std::to_string(sheep->getIndex() + 1)}});
+    logMove("odd", {{"sheep", std::to_string(m_scale.oddSheep() + 1)},
                                   {"weight", m_scale.weightOf(m_scale.oddSheep()) < SheepScale::kOrdinary ? "lighter" : "heavier"}});
     // Three hops on the spot, so it lands where it stood (on its pan, or at home).
     auto hops = [] { return ferry::JumpBy::create(kJumpSeconds, ferry::Vec2(0, 0), kJumpHeight, 3); };
@@ -653,7 +659,7 @@ void Game13::runEffectWin() {
         // The first stage is only the way in: the second starts with the seconds it left.
         m_Time_13_1 = m_timeRanks;
         unschedule("updateTimeRanks");
-        ferry::EventLog::emit("stage", {{"level", std::to_string(m_level)}, {"number", "2"}});
+        ferry::EventLog::emit("stage", {{"number", "2"}});
         Sound::getInstance()->startSound(Sound::kWin);
         // A new stage brings new rules: its card shows even after a restart.
         m_hiddenHelpWhenStart = false;

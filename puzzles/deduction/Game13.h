@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/Sprite.h"
@@ -210,6 +211,7 @@ private:
     void addItemLeft(Item13* sheep) { putOnPan(sheep, SheepScale::Pan::Left); }
     void addItemRight(Item13* sheep) { putOnPan(sheep, SheepScale::Pan::Right); }
     void putOnPan(Item13* sheep, SheepScale::Pan pan);
+    void logMove(const std::string& event, std::vector<std::pair<std::string, std::string>> fields) const;
     void updateRiders();
     void updateTimeCount();
     void dimAllButTheOdd();
