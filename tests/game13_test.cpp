@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
 #include "framework/CounterPlaque.h"
@@ -252,6 +253,31 @@ TEST_F(Game13Test, AWrongChoice_LosesAndRevealsTheOddSheep) {
     EXPECT_FALSE(level->sheep(2)->getNumberLabel()->isVisible());   // revealed
     play(drag(level, 1, kLeftPan));                         // nothing moves after the end
     EXPECT_EQ(level->scale().panOf(1), Pan::Home);
+}
+
+// One sheep at a time: a second finger takes nothing from the held sheep, and a drag cut short sends it home.
+TEST_F(Game13Test, ASecondTouchWhileASheepIsHeld_TakesNothing_AndACancelledDragGoesHome) {
+    Game13* level = openStage1(0);
+    ferry::EventDispatcher* touches = ferry::Director::getInstance()->getEventDispatcher();
+    const ferry::Vec2 first = level->sheep(0)->getPosition() + ferry::Vec2(0, 20);
+    const ferry::Vec2 second = level->sheep(4)->getPosition() + ferry::Vec2(0, 20);
+    touches->touchBegan(0, first);
+    touches->touchBegan(1, second);
+    touches->touchMoved(0, kLeftPan);
+    touches->touchEnded(1, kRightPan);
+    touches->touchEnded(0, kLeftPan);
+    step(30);
+    EXPECT_EQ(level->scale().sheepOn(Pan::Left), (std::vector<int>{0}));
+    EXPECT_TRUE(level->scale().sheepOn(Pan::Right).empty());
+    EXPECT_TRUE(level->isReadyToTouch());
+
+    touches->touchBegan(0, second);
+    touches->touchMoved(0, kRightPan);
+    touches->touchCancelled(0, kRightPan);
+    step(30);
+    EXPECT_EQ(level->scale().panOf(4), Pan::Home);
+    EXPECT_EQ(level->sheep(4)->getPosition(), level->sheep(4)->getPointRoot());
+    EXPECT_TRUE(level->isReadyToTouch());
 }
 
 TEST_F(Game13Test, StageTwoStartedWithNoSecondsLeft_ShowsNoCountdown) {

@@ -478,6 +478,8 @@ bool Game13::init() {
     // On the layer itself, so it ranks below the layer's children: the controls hear their taps first.
     auto* listener = ferry::EventListenerTouchOneByOne::create();
     listener->onTouchBegan = [this](ferry::Touch* touch, ferry::Event*) {
+        // One sheep at a time: a second finger while one is held starts nothing and takes nothing from it.
+        if (m_held) return false;
         onTouchBegan(touch->getLocation());
         return m_held != nullptr;
     };
