@@ -28,6 +28,7 @@
 #include "puzzles/crossings/Game29.h"
 #include "puzzles/crossings/Game4.h"
 #include "puzzles/crossings/Game7.h"
+#include "puzzles/deduction/Game13.h"
 #include "puzzles/deduction/Game28.h"
 #include "puzzles/deduction/Game30.h"
 #include "puzzles/frogs_jugs/Game27.h"
@@ -56,7 +57,7 @@ const std::array<LevelEntry, kLevelCount> kListGameBrinmoor = {{
     {"selectChapter/frame8.png", sceneOf<Game8>},          // 10: Game8
     {"selectChapter/frame11.png", sceneOf<Game11>},        // 11: Game11
     {"selectChapter/frame10.png", sceneOf<Game10>},        // 12: Game10
-    {"selectChapter/frame13.png", notBuiltYet},            // 13: Game13, through Game13::createScene
+    {"selectChapter/frame13.png", sceneBuiltBy<Game13::createScene>},   // 13: Game13, through Game13::createScene
     {"selectChapter/frame14.png", sceneOf<Game14>},        // 14: Game14
     {"selectChapter/frame16.png", sceneOf<Game16>},        // 15: Game16
     {"selectChapter/frame17.png", sceneOf<Game17>},        // 16: Game17

@@ -364,6 +364,7 @@ void GameScr::addHelpCard(const std::string& picture, const ferry::Vec2& at, int
     card->setPosition(at);
     addChild(card, z);
     m_helpPicture = card;
+    m_helpTextKey = getIDAnswer();
 }
 
 void GameScr::initAutoDisPlayhelp() {

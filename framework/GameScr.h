@@ -136,6 +136,8 @@ public:
     bool isReadyToTouch() const { return m_readyToTouch; }
     bool hasWon() const { return m_won; }     // the win effect has run (a replay: it reached its win)
     ferry::Node* getHelpPicture() const { return m_helpPicture; }
+    // The text the help card carries: the answer key's, unless the level gives its card another.
+    const std::string& getHelpTextKey() const { return m_helpTextKey; }
     ferry::Sprite* getAnswerHand() const { return m_tutAnswer; }
     ferry::Sprite* getTimeRanksPlaque() const { return m_bgTimeRanks; }   // the score's countdown, top bar
 
@@ -147,6 +149,7 @@ protected:
     void openVideoGuide(GameScr* (*createGuide)(GameScr* host));
 
     ferry::Node* m_helpPicture = nullptr;
+    std::string m_helpTextKey;          // the text key of m_helpPicture's card
     ferry::Sprite* m_tutAnswer = nullptr;      // the hint's hand, under the answer box
     ferry::ui::Button* m_tutBubble = nullptr;  // the hint's bubble, in the top bar; a tap on it hides the hint
     ferry::ui::Widget* m_imgEffect = nullptr;

@@ -29,5 +29,13 @@ ferry::Scene* sceneOf() {
     return scene;
 }
 
+// The factory of a row whose puzzle builds its scene itself (a level of stages has its own scene builder).
+template <ferry::Scene* (*Build)()>
+ferry::Scene* sceneBuiltBy() {
+    ferry::Scene* scene = Build();
+    if (!scene) ferry::log("a puzzle scene failed to build; its level stays closed");
+    return scene;
+}
+
 // The factory of a row whose puzzle is not in the game yet.
 inline ferry::Scene* notBuiltYet() { return nullptr; }

@@ -350,13 +350,14 @@ TEST_F(EveryLevel, HelpCard_CarriesTheRulesInBothLanguages_InsideTheCard) {
             ASSERT_NE(card, nullptr) << "no help card";
             if (ferry::Label* text = HelpCard::textOf(card)) {
                 // The level's own text (a level may fill in numbers where it says "##1##"), never the bare key.
-                const std::string rules = Common::getInstance()->getStringforKey(puzzle->getIDAnswer());
-                EXPECT_FALSE(rules.empty()) << "no text for " << puzzle->getIDAnswer();
+                const std::string key = puzzle->getHelpTextKey().empty() ? puzzle->getIDAnswer() : puzzle->getHelpTextKey();
+                const std::string rules = Common::getInstance()->getStringforKey(key);
+                EXPECT_FALSE(rules.empty()) << "no text for " << key;
                 if (rules.find("##") == std::string::npos) {
                     EXPECT_EQ(text->getString(), rules);
                 }
                 EXPECT_EQ(text->getString().find("##"), std::string::npos) << text->getString();
-                EXPECT_NE(text->getString(), puzzle->getIDAnswer());
+                EXPECT_NE(text->getString(), key);
                 const ferry::Size& cardSize = card->getContentSize();
                 const ferry::Size& textSize = text->getContentSize();
                 EXPECT_LE(textSize.width, cardSize.width - 2 * kSide);

@@ -189,6 +189,15 @@ int sheets(const std::string& outDir, const std::string& lang) {
             if (GameScr* played = open(level)) {   // the win: the whole answer from a fresh start
                 step(60);
                 playAnswer(played, played->getGuideSteps().size(), 90);
+                // A level of stages in scenes of their own opens the next one on a stage's win: its answer
+                // plays on, up to the level's own win.
+                for (int stage = 0; stage < 4; ++stage) {
+                    for (int frames = 0; frames < 120 && ferry::Director::getInstance()->isInTransition(); ++frames) step(1);
+                    GameScr* next = AnswerAutoplay::playedLevel();
+                    if (!next || next->isFinished()) break;
+                    step(60);
+                    playAnswer(next, next->getGuideSteps().size(), 90);
+                }
                 shots.push_back(capture());
             }
             if (GameScr* played = open(level)) {
