@@ -384,7 +384,7 @@ TEST(Assets, PicturesWithWordsExistInBothLanguages) {
 
 TEST(Assets, ConfigStringHasEveryAnswerKeyEmptyOnlyWhereNoAnswerReplays) {
     const auto config = readDictionary(kResources / "configString.xml");
-    const std::set<int> noAnswer = {30, 35};
+    const std::set<int> noAnswer = {13, 30, 35};
     std::set<std::string> expected;
     for (int level : {1,  2,  3,  4,  5,  6,  7,  8,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 23,
                       24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42}) {

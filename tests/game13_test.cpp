@@ -1,7 +1,7 @@
-// The balance and the odd sheep: the scale's rules on their own, the worked answer's plan checked against every
-// draw of the odd sheep, and the level played by drags and taps: pans and places, the tilt, the choice only
-// after the last weighing, the way into the second stage with the seconds left, a heavier odd sheep, a wrong
-// choice, and the worked answer winning whatever the draw.
+// The balance and the odd sheep: the scale's rules on their own, a plan that finds the odd sheep for every draw
+// in the weighings allowed (the level is fair), and the level played by drags and taps: pans and places, the
+// tilt, the choice only after the last weighing, the way into the second stage with the seconds left, a heavier
+// odd sheep, a wrong choice.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -79,6 +79,83 @@ TEST(SheepScale, EmptyPansCostNothing_TheLastWeighingOpensTheChoice_WhichIsMadeO
     EXPECT_EQ(heavier.weigh(), Tilt::LeftDown);
 }
 
+struct Weighing {
+    std::vector<int> left, right;
+};
+struct Move {
+    int sheep;
+    Pan to;
+};
+
+// A plan that finds the odd sheep in the weighings allowed, for every draw: the level is always fair. Sheep are
+// numbered from 0; the first half starts on the left.
+//
+// Eight sheep, one lighter: 0 1 2 against 4 5 6; if they balance, 0 1 3 against 4 5 7 (3 against 7), else 0 4
+// against 1 5, which names the lighter of 0 1 2 or of 4 5 6, whichever side rose.
+// Twelve, one lighter or heavier: 0 1 2 3 against 6 7 8 9. Level: 4 5 10 (with 0) against four good ones, then 4
+// against 5 (11 if the second was level too). Not level: 0 1 6 against 2 3 7, then 0 against 1 if the same side
+// went down again (7 if they balance), 2 against 3 if the other side did (6 if they balance), and 8 against 9 if
+// it was level.
+
+Weighing plannedWeighing(int perSide, const std::vector<Tilt>& results) {
+    const size_t k = results.size();
+    if (perSide <= 4) {
+        if (k == 0) return {{0, 1, 2}, {4, 5, 6}};
+        if (results[0] == Tilt::Level) return {{0, 1, 3}, {4, 5, 7}};
+        return {{0, 4}, {1, 5}};
+    }
+    if (k == 0) return {{0, 1, 2, 3}, {6, 7, 8, 9}};
+    if (results[0] == Tilt::Level) {
+        if (k == 1) return {{0, 4, 5, 10}, {6, 7, 8, 9}};
+        return {{0, 4}, {6, 5}};
+    }
+    if (k == 1) return {{0, 1, 6}, {2, 3, 7}};
+    if (results[1] == results[0]) return {{0, 6}, {1, 2}};
+    if (results[1] == Tilt::Level) return {{0, 1, 6, 8}, {2, 3, 7, 9}};
+    return {{0, 2}, {3, 7}};
+}
+
+Tilt tiltOf(const Weighing& weighing, int oddSheep, int oddWeight) {
+    auto sum = [&](const std::vector<int>& pan) {
+        int total = 0;
+        for (int sheep : pan) total += sheep == oddSheep ? oddWeight : SheepScale::kOrdinary;
+        return total;
+    };
+    int left = sum(weighing.left), right = sum(weighing.right);
+    return right < left ? Tilt::LeftDown : left < right ? Tilt::RightDown : Tilt::Level;
+}
+
+int oddSheepAfter(int perSide, const std::vector<Tilt>& results) {
+    int found = -1;
+    for (int sheep = 0; sheep < 2 * perSide; ++sheep) {
+        for (int weight : {SheepScale::kLighter, SheepScale::kHeavier}) {
+            if (weight == SheepScale::kHeavier && perSide <= 4) continue;   // the first stage's odd sheep is always lighter
+            bool fits = true;
+            for (size_t k = 0; k < results.size() && fits; ++k) {
+                std::vector<Tilt> before(results.begin(), results.begin() + long(k));
+                fits = tiltOf(plannedWeighing(perSide, before), sheep, weight) == results[k];
+            }
+            if (!fits) continue;
+            if (found >= 0 && found != sheep) return -1;
+            found = sheep;
+        }
+    }
+    return found;
+}
+
+std::vector<Move> movesBetween(const Weighing& from, const Weighing& to) {
+    auto has = [](const std::vector<int>& pan, int sheep) { return std::find(pan.begin(), pan.end(), sheep) != pan.end(); };
+    std::vector<Move> moves;
+    for (const std::vector<int>* pan : {&from.left, &from.right})
+        for (int sheep : *pan)
+            if (!has(to.left, sheep) && !has(to.right, sheep)) moves.push_back({sheep, Pan::Home});
+    for (int sheep : to.left)
+        if (!has(from.left, sheep)) moves.push_back({sheep, Pan::Left});
+    for (int sheep : to.right)
+        if (!has(from.right, sheep)) moves.push_back({sheep, Pan::Right});
+    return moves;
+}
+
 // Every draw, played by the plan: each weighing puts as many sheep on each pan, never more than a pan holds, and
 // the results leave exactly the odd sheep.
 TEST(SheepScale, ThePlanNamesTheOddSheep_ForEveryDraw_InTheWeighingsAllowed) {
@@ -94,16 +171,16 @@ TEST(SheepScale, ThePlanNamesTheOddSheep_ForEveryDraw_InTheWeighingsAllowed) {
                 SheepScale scale(stage.perSide, odd, weight);
                 std::vector<Tilt> results;
                 for (int k = 0; k < SheepScale::weighingsFor(stage.perSide); ++k) {
-                    SheepScale::Weighing plan = SheepScale::plannedWeighing(stage.perSide, results);
+                    Weighing plan = plannedWeighing(stage.perSide, results);
                     ASSERT_EQ(plan.left.size(), plan.right.size());
                     ASSERT_LE(int(plan.left.size()), stage.perSide);
-                    for (const SheepScale::Move& move : SheepScale::movesBetween(scale.arrangement(), plan))
+                    for (const Move& move : movesBetween({scale.sheepOn(Pan::Left), scale.sheepOn(Pan::Right)}, plan))
                         ASSERT_TRUE(scale.put(move.sheep, move.to));
                     ASSERT_EQ(scale.sheepOn(Pan::Left).size(), plan.left.size());
                     ASSERT_EQ(scale.sheepOn(Pan::Right).size(), plan.right.size());
                     results.push_back(scale.weigh());
                 }
-                EXPECT_EQ(SheepScale::oddSheepAfter(stage.perSide, results), odd);
+                EXPECT_EQ(oddSheepAfter(stage.perSide, results), odd);
                 EXPECT_TRUE(scale.choose(odd));
             }
         }
@@ -289,51 +366,6 @@ TEST_F(Game13Test, StageTwoStartedWithNoSecondsLeft_ShowsNoCountdown) {
     play("wait 1.5");
     EXPECT_EQ(level->getTimeRanks(), 0);
     EXPECT_FALSE(level->getTimeRanksPlaque()->isVisible());
-}
-
-// The worked answer, as its replay plays it over the level, names the odd sheep whatever the replay drew, in
-// the same steps and the same time.
-TEST_F(Game13Test, WorkedAnswer_WinsEveryDraw_OfBothStages) {
-    struct Draw {
-        int perSide, odd, chance;
-    };
-    std::vector<Draw> draws;
-    for (int odd = 0; odd < 8; ++odd) draws.push_back({4, odd, 0});
-    for (int odd = 0; odd < 12; ++odd)
-        for (int chance : {10, 90}) draws.push_back({6, odd, chance});
-    for (const Draw& draw : draws) {
-        SCOPED_TRACE(std::to_string(draw.perSide) + " a side, odd " + std::to_string(draw.odd) + ", " +
-                     std::to_string(draw.chance));
-        Game13::m_Time_13_1 = 100;
-        // The level draws first (sheep 0, lighter), then its replay.
-        std::vector<int32_t> values{drawOf(0, 0, 2 * draw.perSide - 1)};
-        if (draw.perSide == 6) values.push_back(drawOf(0, 0, 100));
-        values.push_back(drawOf(draw.odd, 0, 2 * draw.perSide - 1));
-        if (draw.perSide == 6) values.push_back(drawOf(draw.chance, 0, 100));
-        drawNext(values);
-        Game13* level = Game13::create(draw.perSide);
-        ASSERT_NE(level, nullptr);
-        scene->addChild(level);
-        auto* replay = dynamic_cast<Game13*>(Game13::createGuide(level));
-        ASSERT_NE(replay, nullptr);
-        scene->addChild(replay);
-        EXPECT_EQ(replay->perSide(), draw.perSide);
-        EXPECT_EQ(replay->scale().oddSheep(), draw.odd);
-        const std::vector<GuideGame>& steps = replay->getGuideSteps();
-        EXPECT_EQ(steps.size(), draw.perSide == 4 ? 13u : 23u);
-        double seconds = GameScr::kGuideCountInSeconds + replay->lastGuideMoveSeconds();
-        for (size_t i = 0; i + 1 < steps.size(); ++i) seconds += steps[i].m_delay;
-        stepSeconds(seconds - 0.05);
-        EXPECT_FALSE(replay->hasWon());
-        stepSeconds(0.1);
-        EXPECT_TRUE(replay->hasWon());
-        EXPECT_EQ(count("replay-win"), 1);
-        EXPECT_EQ(count("weigh"), SheepScale::weighingsFor(draw.perSide));
-        EXPECT_EQ(count("choose sheep=" + std::to_string(draw.odd + 1) + " replay=1"), 1);
-        EXPECT_EQ(count("stage"), 0);                       // a replay stays in its stage
-        scene->removeAllChildren();
-        events.clear();
-    }
 }
 
 }  // namespace

@@ -161,75 +161,6 @@ bool SheepScale::choose(int sheep) {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// The worked answer's plan, over sheep numbers from 0: the first half starts on the left.
-//
-// Eight sheep, one lighter: 0 1 2 against 4 5 6; if they balance, 0 1 3 against 4 5 7 (3 against 7), else 0 4
-// against 1 5, which names the lighter of 0 1 2 or of 4 5 6, whichever side rose.
-// Twelve, one lighter or heavier: 0 1 2 3 against 6 7 8 9. Level: 4 5 10 (with 0) against four good ones, then 4
-// against 5 (11 if the second was level too). Not level: 0 1 6 against 2 3 7, then 0 against 1 if the same side
-// went down again (7 if they balance), 2 against 3 if the other side did (6 if they balance), and 8 against 9 if
-// it was level.
-
-SheepScale::Weighing SheepScale::plannedWeighing(int perSide, const std::vector<Tilt>& results) {
-    const size_t k = results.size();
-    if (perSide <= 4) {
-        if (k == 0) return {{0, 1, 2}, {4, 5, 6}};
-        if (results[0] == Tilt::Level) return {{0, 1, 3}, {4, 5, 7}};
-        return {{0, 4}, {1, 5}};
-    }
-    if (k == 0) return {{0, 1, 2, 3}, {6, 7, 8, 9}};
-    if (results[0] == Tilt::Level) {
-        if (k == 1) return {{0, 4, 5, 10}, {6, 7, 8, 9}};
-        return {{0, 4}, {6, 5}};
-    }
-    if (k == 1) return {{0, 1, 6}, {2, 3, 7}};
-    if (results[1] == results[0]) return {{0, 6}, {1, 2}};
-    if (results[1] == Tilt::Level) return {{0, 1, 6, 8}, {2, 3, 7, 9}};
-    return {{0, 2}, {3, 7}};
-}
-
-SheepScale::Tilt SheepScale::tiltOf(const Weighing& weighing, int oddSheep, int oddWeight) {
-    auto sum = [&](const std::vector<int>& pan) {
-        int total = 0;
-        for (int sheep : pan) total += sheep == oddSheep ? oddWeight : kOrdinary;
-        return total;
-    };
-    int left = sum(weighing.left), right = sum(weighing.right);
-    return right < left ? Tilt::LeftDown : left < right ? Tilt::RightDown : Tilt::Level;
-}
-
-int SheepScale::oddSheepAfter(int perSide, const std::vector<Tilt>& results) {
-    int found = -1;
-    for (int sheep = 0; sheep < 2 * perSide; ++sheep) {
-        for (int weight : {kLighter, kHeavier}) {
-            if (weight == kHeavier && perSide <= 4) continue;   // the first stage's odd sheep is always lighter
-            bool fits = true;
-            for (size_t k = 0; k < results.size() && fits; ++k) {
-                std::vector<Tilt> before(results.begin(), results.begin() + long(k));
-                fits = tiltOf(plannedWeighing(perSide, before), sheep, weight) == results[k];
-            }
-            if (!fits) continue;
-            if (found >= 0 && found != sheep) return -1;
-            found = sheep;
-        }
-    }
-    return found;
-}
-
-std::vector<SheepScale::Move> SheepScale::movesBetween(const Weighing& from, const Weighing& to) {
-    auto has = [](const std::vector<int>& pan, int sheep) { return std::find(pan.begin(), pan.end(), sheep) != pan.end(); };
-    std::vector<Move> moves;
-    for (const std::vector<int>* pan : {&from.left, &from.right})
-        for (int sheep : *pan)
-            if (!has(to.left, sheep) && !has(to.right, sheep)) moves.push_back({sheep, Pan::Home});
-    for (int sheep : to.left)
-        if (!has(from.left, sheep)) moves.push_back({sheep, Pan::Left});
-    for (int sheep : to.right)
-        if (!has(from.right, sheep)) moves.push_back({sheep, Pan::Right});
-    return moves;
-}
-
-// ---------------------------------------------------------------------------------------------------------------
 // The pieces
 
 Item13* Item13::create(int index) {
@@ -397,9 +328,6 @@ bool Game13::initPlay() {
 }
 
 bool Game13::init() {
-    // A replay plays the stage its level is at.
-    if (m_isGuide)
-        if (auto* host = dynamic_cast<Game13*>(m_guidePartner)) m_perSide = host->m_perSide;
     if (!GameScr::init()) return false;
 
     Common* common = Common::getInstance();
@@ -546,8 +474,6 @@ void Game13::processWhenMoveFinish(Item13* sheep, const ferry::Vec2& dropAt) {
 }
 
 void Game13::logMove(const std::string& event, std::vector<ferry::EventLog::Field> fields) const {
-    // The replay plays the same moves over the level: its lines say so.
-    if (m_isGuide) fields.emplace_back("replay", "1");
     ferry::EventLog::emit(event, fields);
 }
 
@@ -657,7 +583,7 @@ void Game13::dimAllButTheOdd() {
 
 void Game13::runEffectWin() {
     m_finished = true;
-    if (m_perSide == kFirstStagePerSide && !m_isGuide) {
+    if (m_perSide == kFirstStagePerSide) {
         // The first stage is only the way in: the second starts with the seconds it left.
         m_Time_13_1 = m_timeRanks;
         unschedule("updateTimeRanks");
@@ -678,60 +604,4 @@ void Game13::runEffectLoss() {
     m_finished = true;
     dimAllButTheOdd();
     GameScr::runEffectLoss();
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// Worked answer: each weighing is decided from the ones before (SheepScale::plannedWeighing), so the steps are
-// the same whatever the draw: for each weighing as many drags as the longest of its branches needs (a branch
-// that needs fewer waits out the rest), then Go; and last the tap on the sheep the results leave.
-
-void Game13::guideMove(const SheepScale::Move& move) {
-    Item13* sheep = m_sheep[size_t(move.sheep)];
-    if (!checkFocusForItem(sheep)) return;
-    onEffectGuideTouch(sheep);
-    ferry::Vec2 dropAt = move.to == Pan::Left    ? m_bridge->leftPanCentre()
-                         : move.to == Pan::Right ? m_bridge->rightPanCentre()
-                                                 : sheep->getPointRoot();
-    processWhenMoveFinish(sheep, dropAt);
-}
-
-void Game13::guideDrag(int weighing) {
-    if (int(m_results.size()) != weighing) return;   // an earlier weighing was refused: nothing to plan from
-    std::vector<SheepScale::Move> moves =
-        SheepScale::movesBetween(m_scale.arrangement(), SheepScale::plannedWeighing(m_perSide, m_results));
-    // The first pending move: those done already no longer differ.
-    if (!moves.empty()) guideMove(moves.front());
-}
-
-void Game13::initActionGuideGame() {
-    const int weighings = SheepScale::weighingsFor(m_perSide);
-    // Every branch the results can take, to know how many drags each weighing needs at most.
-    std::vector<std::vector<Tilt>> branches;
-    for (int sheep = 0; sheep < 2 * m_perSide; ++sheep)
-        for (int weight : {SheepScale::kLighter, SheepScale::kHeavier}) {
-            if (weight == SheepScale::kHeavier && m_perSide == kFirstStagePerSide) continue;
-            std::vector<Tilt> results;
-            for (int k = 0; k < weighings; ++k)
-                results.push_back(SheepScale::tiltOf(SheepScale::plannedWeighing(m_perSide, results), sheep, weight));
-            branches.push_back(results);
-        }
-    for (int k = 0; k < weighings; ++k) {
-        size_t drags = 0;
-        for (const std::vector<Tilt>& results : branches) {
-            std::vector<Tilt> before(results.begin(), results.begin() + k);
-            SheepScale::Weighing from = k == 0 ? SheepScale::Weighing{} : SheepScale::plannedWeighing(m_perSide, std::vector<Tilt>(results.begin(), results.begin() + k - 1));
-            drags = std::max(drags, SheepScale::movesBetween(from, SheepScale::plannedWeighing(m_perSide, before)).size());
-        }
-        for (size_t slot = 0; slot < drags; ++slot)
-            m_guideSteps.emplace_back([this, k] { guideDrag(k); }, kGuideDragDelay);
-        createFuncGuideTouchGo(kGuideWeighDelay);
-    }
-    m_guideSteps.emplace_back(
-        [this] {
-            const int odd = SheepScale::oddSheepAfter(m_perSide, m_results);
-            if (odd < 0) return;
-            onEffectGuideTouch(m_sheep[size_t(odd)]);
-            checkFocusForItem(m_sheep[size_t(odd)]);
-        },
-        kGuideTapDelay);
 }

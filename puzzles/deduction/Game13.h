@@ -60,21 +60,6 @@ public:
     // The choice, once: true (won) for the odd sheep.
     bool choose(int sheep);
 
-    // The worked answer: the weighing to make after `results`, and the one sheep those results leave
-    // (-1 while more than one could be odd). Both hold for every draw of the odd sheep.
-    struct Weighing {
-        std::vector<int> left, right;
-    };
-    static Weighing plannedWeighing(int perSide, const std::vector<Tilt>& results);
-    static int oddSheepAfter(int perSide, const std::vector<Tilt>& results);
-    static Tilt tiltOf(const Weighing& weighing, int oddSheep, int oddWeight);
-    // The drags from one arrangement to the next: first home, then onto the pans.
-    struct Move {
-        int sheep;
-        Pan to;
-    };
-    static std::vector<Move> movesBetween(const Weighing& from, const Weighing& to);
-    Weighing arrangement() const { return {sheepOn(Pan::Left), sheepOn(Pan::Right)}; }
 
 private:
     int m_perSide;
@@ -166,8 +151,6 @@ public:
     static constexpr float kDragSeconds = 0.3f;      // a dropped sheep's walk to its place
     static constexpr float kWeighSeconds = 2.0f;     // from Go to the next weighing
     static constexpr float kRevealSeconds = 0.75f;   // from the choice to the end
-    static constexpr float kGuideDragDelay = 0.6f;   // between two drags of the worked answer
-    static constexpr float kGuideWeighDelay = 2.4f;
 
     static int m_Time_13_1;                          // the seconds stage 1 left, where stage 2 starts
 
@@ -182,8 +165,6 @@ public:
     void runEffectWin() override;
     void runEffectLoss() override;
     std::string getIDAnswer() override { return "Dapan13"; }
-    void initActionGuideGame() override;
-    float lastGuideMoveSeconds() const override { return kRevealSeconds; }
 
     // A touch, the player's or the replay's.
     using GameScr::checkFocusForItem;
@@ -215,8 +196,6 @@ private:
     void updateRiders();
     void updateTimeCount();
     void dimAllButTheOdd();
-    void guideDrag(int weighing);
-    void guideMove(const SheepScale::Move& move);
     void onTouchBegan(const ferry::Vec2& p);
     void onTouchMoved(const ferry::Vec2& delta);
     void onTouchEnded(const ferry::Vec2& p);
