@@ -42,8 +42,7 @@ void SplashScr::warmUp() {
         ferry::Sprite::create(picture);
     // The reward dialogs (the daily gift opens a second after the menu, on top of it, with no fade to hide a
     // picture still decoding).
-    for (const char* picture : {UIRewardDialog::kPanelPicture, UIRewardDialog::kCoinPicture, "BuyGCoins/square.png",
-                                "BuyGCoins/rate_bg2.png", "BuyGCoins/button_x.png", "BuyGCoins/rate_button.png"})
+    for (const char* picture : {UIRewardDialog::kPanelPicture, UIRewardDialog::kCoinPicture, "BuyGCoins/rate_bg2.png", "BuyGCoins/button_x.png", "BuyGCoins/rate_button.png"})
         ferry::Sprite::create(picture);
     for (float size : {24.0f, 30.0f, 38.0f, 40.0f}) ferry::Label::createWithTTF("Brinmoor", "fonts/architep.ttf", size);
 }

@@ -46,14 +46,9 @@ bool UIRewardDialog::present(UIRewardDialog* dialog) {
 
 bool UIRewardDialog::init() {
     ferry::Size win = ferry::Director::getInstance()->getWinSize();
-    if (!initWithColor(ferry::Color4B(0, 0, 0, 0), win.width, win.height)) return false;
-    ferry::Sprite* backdrop = ferry::Sprite::create("BuyGCoins/square.png");
-    backdrop->setPosition(screenCentre());
-    backdrop->setScale(win.width, win.height);
-    backdrop->setColor(ferry::Color3B(0, 0, 0));
-    backdrop->setOpacity(150);
-    addChild(backdrop);
-    return true;
+    // The dimming over the screen behind: the layer's own colour, one filled rectangle (a picture stretched over
+    // the whole screen costs a software renderer many times more each frame).
+    return initWithColor(ferry::Color4B(0, 0, 0, 150), win.width, win.height);
 }
 
 Vec2 UIRewardDialog::screenCentre() const {

@@ -21,6 +21,8 @@ namespace {
 // by a later frame. A scene's pictures start decoding when it is built, normally a fade's half before shown.
 constexpr int64_t kDecodeWaitPerFrameUs = 8000;
 constexpr int kDecoderThreads = 2;
+// Text longer than this is rasterised on a worker in a window.
+constexpr size_t kWorkerTextBytes = 48;
 // What uploading finished pictures may add to a shown frame.
 constexpr int64_t kUploadPerFrameUs = 4000;
 
@@ -344,9 +346,11 @@ TextureId SdlBackendBase::loadTextTexture(const std::string& utf8, const TextSty
         width = height = 0;
         return 0;
     }
-    bool window = m_renderer && SDL_RenderGetWindow(m_renderer);
+    // Short text (a counter's number, a button's word) costs little and changes while shown: it is drawn on
+    // this thread when first needed, so it never waits behind pictures in the workers' queue.
+    bool onWorker = m_renderer && SDL_RenderGetWindow(m_renderer) && utf8.size() > kWorkerTextBytes;
     MakePixels make = [utf8, style](FontSet& fonts, Image& out) { return rasterizeWith(fonts, utf8, style, out); };
-    return addDeferredTexture("text in font \"" + style.fontFile + "\"", std::move(make), window);
+    return addDeferredTexture("text in font \"" + style.fontFile + "\"", std::move(make), onWorker);
 }
 
 TextureId SdlBackendBase::createTexture(const Image& image) {

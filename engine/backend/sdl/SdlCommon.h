@@ -32,7 +32,8 @@ public:
     bool savePng(const Image& image, const std::string& path) override;
     bool rasterizeText(const std::string& utf8, const TextStyle& style, Image& out) override;
     bool measureText(const std::string& utf8, const TextStyle& style, int& width, int& height) override;
-    // Measured now; rasterised on a worker at once in a window (like a picture), when first drawn otherwise.
+    // Measured now; rasterised on a worker at once in a window (like a picture) unless it is short, when first
+    // drawn otherwise.
     TextureId loadTextTexture(const std::string& utf8, const TextStyle& style, int& width, int& height) override;
 
     TextureId createTexture(const Image& image) override;
