@@ -33,10 +33,15 @@ const Prepared kStatements[] = {
      "WHERE f.idfb = $1 AND f.friend <> $1 ORDER BY 3 DESC, 1"},
     {"global_board", "SELECT idfb, stage, score, reports FROM scores ORDER BY score DESC, stage DESC, idfb LIMIT $1"},
     {"score_find", "SELECT idfb, stage, score, reports FROM scores WHERE idfb = $1"},
+    // The players ahead: the higher blocks of scores, the higher scores of the player's own block, the higher
+    // stages at the score, the tie ranges before the player's own, and in that range the lower ids.
     {"rank_of",
-     "SELECT s.stage, s.score, 1 + coalesce((SELECT sum(players) FROM score_counts WHERE score > s.score), 0) + "
-     "(SELECT count(*) FROM scores t WHERE t.score = s.score AND "
-     "(t.stage > s.stage OR (t.stage = s.stage AND t.idfb < s.idfb))) FROM scores s WHERE s.idfb = $1"},
+     "SELECT s.stage, s.score, (1 + coalesce((SELECT sum(players) FROM score_blocks WHERE block > s.score / 128), 0) + "
+     "coalesce((SELECT sum(players) FROM score_counts WHERE score > s.score AND score < (s.score / 128 + 1) * 128), 0) + "
+     "coalesce((SELECT sum(players) FROM tie_counts WHERE score = s.score AND stage > s.stage), 0) + "
+     "coalesce((SELECT sum(players) FROM tie_counts WHERE score = s.score AND stage = s.stage AND bound < b.bound), 0) + "
+     "(SELECT count(*) FROM scores t WHERE t.score = s.score AND t.stage = s.stage AND t.idfb >= b.bound AND "
+     "t.idfb < s.idfb))::bigint FROM scores s, (SELECT tie_bound_of($1) AS bound) b WHERE s.idfb = $1"},
     {"rank_above",
      "SELECT idfb, stage, score, reports FROM scores WHERE score >= $2 AND "
      "(score > $2 OR stage > $3 OR (stage = $3 AND idfb < $1)) ORDER BY score, stage, idfb DESC LIMIT $4"},
@@ -438,9 +443,25 @@ bool PgRankStore::bulkLoad(const std::vector<RankEntry>& scores,
 
 bool PgRankStore::analyze() {
     Lease lease(*this);
-    // VACUUM also marks the pages all-visible, which lets the counts read the index alone.
-    return lease.command("VACUUM ANALYZE scores") && lease.command("VACUUM ANALYZE committed_friends") &&
-           lease.command("VACUUM ANALYZE score_counts");
+    {
+        // New tie bounds and the tie counts under them, with the score writers held off meanwhile.
+        Transaction tx(lease);
+        if (!tx || !lease.command("LOCK TABLE scores IN SHARE ROW EXCLUSIVE MODE") ||
+            !lease.command("DELETE FROM tie_bounds") ||
+            !lease.command("INSERT INTO tie_bounds (bound) SELECT idfb FROM (SELECT idfb, row_number() OVER (ORDER BY "
+                           "idfb) - 1 AS n FROM scores) ids, (SELECT greatest(1, floor(sqrt(count(*))))::bigint AS step "
+                           "FROM scores) every WHERE n > 0 AND n % every.step = 0") ||
+            !lease.command("DELETE FROM tie_counts") ||
+            !lease.command("INSERT INTO tie_counts (score, stage, bound, players) SELECT score, stage, "
+                           "tie_bound_of(idfb), count(*) FROM scores GROUP BY 1, 2, 3") ||
+            !tx.commit())
+            return false;
+    }
+    // The kept counts are small tables rewritten row by row at every score; FULL gives their space back after a
+    // bulk load. VACUUM also marks the pages all-visible, which lets the counts read the index alone.
+    return lease.command("VACUUM FULL ANALYZE score_counts") && lease.command("VACUUM FULL ANALYZE score_blocks") &&
+           lease.command("VACUUM FULL ANALYZE tie_counts") && lease.command("VACUUM ANALYZE tie_bounds") &&
+           lease.command("VACUUM ANALYZE scores") && lease.command("VACUUM ANALYZE committed_friends");
 }
 
 // --- the emulated graph service -----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "server/RankSchema.h"
@@ -170,10 +171,16 @@ std::optional<RankStanding> SqliteRankStore::standing(const std::string& id, int
         SqliteRankStore* self;
         ~End() { self->exec("COMMIT"); }
     } end{this};
+    // The players ahead: the higher blocks of scores, the higher scores of the player's own block, the higher
+    // stages at the score, the tie ranges before the player's own, and in that range the lower ids.
     Statement me(m_db,
-                 "SELECT s.stage, s.score, 1 + coalesce((SELECT sum(players) FROM score_counts WHERE score > s.score), 0) + "
-                 "(SELECT count(*) FROM scores t WHERE t.score = s.score AND "
-                 "(t.stage > s.stage OR (t.stage = s.stage AND t.idfb < s.idfb))) FROM scores s WHERE s.idfb = ?1");
+                 "SELECT s.stage, s.score, 1 + coalesce((SELECT sum(players) FROM score_blocks WHERE block > s.score / 128), 0) + "
+                 "coalesce((SELECT sum(players) FROM score_counts WHERE score > s.score AND score < (s.score / 128 + 1) * 128), 0) + "
+                 "coalesce((SELECT sum(players) FROM tie_counts WHERE score = s.score AND stage > s.stage), 0) + "
+                 "coalesce((SELECT sum(players) FROM tie_counts WHERE score = s.score AND stage = s.stage AND bound < b.bound), 0) + "
+                 "(SELECT count(*) FROM scores t WHERE t.score = s.score AND t.stage = s.stage AND t.idfb >= b.bound AND "
+                 "t.idfb < s.idfb) FROM scores s, "
+                 "(SELECT coalesce(max(bound), '') AS bound FROM tie_bounds WHERE bound <= ?1) b WHERE s.idfb = ?1");
     if (!me) return std::nullopt;
     me.bind(1, id);
     if (me.step() != SQLITE_ROW) return std::nullopt;
@@ -232,7 +239,25 @@ bool SqliteRankStore::bulkLoad(const std::vector<RankEntry>& scores,
 
 bool SqliteRankStore::analyze() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return exec("ANALYZE");
+    // New tie bounds, about the square root of the player count of them, and the tie counts under them.
+    if (!exec("BEGIN IMMEDIATE")) return false;
+    bool ok = exec("DELETE FROM tie_bounds");
+    if (ok) {
+        Statement bounds(m_db,
+                         "INSERT INTO tie_bounds (bound) SELECT idfb FROM (SELECT idfb, row_number() OVER (ORDER BY idfb) - 1 "
+                         "AS n FROM scores) WHERE n > 0 AND n % ?1 = 0");
+        int64_t players = 0;
+        {
+            Statement count(m_db, "SELECT count(*) FROM scores");
+            if (count && count.step() == SQLITE_ROW) players = count.integer(0);
+        }
+        ok = bounds && (bounds.bind(1, std::max<int64_t>(1, int64_t(std::sqrt(double(players))))), bounds.step() == SQLITE_DONE);
+    }
+    ok = ok && exec("DELETE FROM tie_counts") &&
+         exec("INSERT INTO tie_counts (score, stage, bound, players) SELECT score, stage, "
+              "(SELECT coalesce(max(bound), '') FROM tie_bounds WHERE bound <= idfb), count(*) FROM scores GROUP BY 1, 2, 3");
+    exec(ok ? "COMMIT" : "ROLLBACK");
+    return ok && exec("ANALYZE");
 }
 
 // --- the emulated graph service -----------------------------------------------------------------------------

@@ -95,6 +95,26 @@ TEST_F(RankStoreTest, KeptRankAndNeighbours_FollowTheBoard_ThroughTiesAndRaises)
     EXPECT_EQ(db.friendsBoard("p_big").size(), players.size() + 1);
 }
 
+TEST_F(RankStoreTest, RanksInsideLargeTies_FollowTheBoard_AcrossTheTieBounds) {
+    // Most players tied at one score and stage, so their ranks come from the tie ranges analyze() chooses.
+    std::vector<srv::RankEntry> players;
+    for (int i = 0; i < 400; ++i) {
+        char id[16];
+        std::snprintf(id, sizeof id, "t%03d", (i * 37) % 400);
+        players.push_back({id, i % 10 == 0 ? 1 : 0, i % 10 == 0 ? 300 : 0, 1});
+    }
+    ASSERT_TRUE(db.bulkLoad(players, {}));
+    ASSERT_TRUE(db.analyze());
+    ASSERT_NO_FATAL_FAILURE(expectStandingsMatchTheBoard(db, 2));
+
+    // Players leave the tie, and new ones join it below the first bound, between bounds and after the last.
+    for (int i = 1; i < 40; i += 3) ASSERT_TRUE(db.recordScore(players[size_t(i)].id, 1, 300));
+    for (const char* id : {"a", "t0005x", "t2", "u", "t399"}) ASSERT_TRUE(db.recordScore(id, 0, 0));
+    ASSERT_NO_FATAL_FAILURE(expectStandingsMatchTheBoard(db, 2));
+    ASSERT_TRUE(db.analyze());
+    ASSERT_NO_FATAL_FAILURE(expectStandingsMatchTheBoard(db, 2));
+}
+
 TEST(RankSchemaTest, AFileOfTheFirstSchema_IsBroughtUpToDate_AndCountsItsPlayers) {
     testsupport::TempDir dir;
     const std::string path = dir.path() + "/old.db";
