@@ -42,12 +42,24 @@ const Prepared kStatements[] = {
      "coalesce((SELECT sum(players) FROM tie_counts WHERE score = s.score AND stage = s.stage AND bound < b.bound), 0) + "
      "(SELECT count(*) FROM scores t WHERE t.score = s.score AND t.stage = s.stage AND t.idfb >= b.bound AND "
      "t.idfb < s.idfb))::bigint FROM scores s, (SELECT tie_bound_of($1) AS bound) b WHERE s.idfb = $1"},
+    // The neighbours, nearest first: each part is one range of the board's index, so a large tie costs no more
+    // than a small one.
     {"rank_above",
-     "SELECT idfb, stage, score, reports FROM scores WHERE score >= $2 AND "
-     "(score > $2 OR stage > $3 OR (stage = $3 AND idfb < $1)) ORDER BY score, stage, idfb DESC LIMIT $4"},
+     "SELECT idfb, stage, score, reports FROM ("
+     "(SELECT idfb, stage, score, reports, 1 AS part FROM scores WHERE score = $2 AND stage = $3 AND idfb < $1 "
+     "ORDER BY idfb DESC LIMIT $4) UNION ALL "
+     "(SELECT idfb, stage, score, reports, 2 FROM scores WHERE score = $2 AND stage > $3 "
+     "ORDER BY stage, idfb DESC LIMIT $4) UNION ALL "
+     "(SELECT idfb, stage, score, reports, 3 FROM scores WHERE score > $2 "
+     "ORDER BY score, stage, idfb DESC LIMIT $4)) near ORDER BY part, score, stage, idfb DESC LIMIT $4"},
     {"rank_below",
-     "SELECT idfb, stage, score, reports FROM scores WHERE score <= $2 AND "
-     "(score < $2 OR stage < $3 OR (stage = $3 AND idfb > $1)) ORDER BY score DESC, stage DESC, idfb LIMIT $4"},
+     "SELECT idfb, stage, score, reports FROM ("
+     "(SELECT idfb, stage, score, reports, 1 AS part FROM scores WHERE score = $2 AND stage = $3 AND idfb > $1 "
+     "ORDER BY idfb LIMIT $4) UNION ALL "
+     "(SELECT idfb, stage, score, reports, 2 FROM scores WHERE score = $2 AND stage < $3 "
+     "ORDER BY stage DESC, idfb LIMIT $4) UNION ALL "
+     "(SELECT idfb, stage, score, reports, 3 FROM scores WHERE score < $2 "
+     "ORDER BY score DESC, stage DESC, idfb LIMIT $4)) near ORDER BY part, score DESC, stage DESC, idfb LIMIT $4"},
     {"player_put",
      "INSERT INTO players (id, name, permissions, plays, picture, picture_type) VALUES ($1, $2, $3, $4, $5, $6) "
      "ON CONFLICT (id) DO UPDATE SET name = excluded.name, permissions = excluded.permissions, "

@@ -36,7 +36,61 @@ constexpr const char* kPlayerColumns = "id, name, permissions, plays, picture_ty
 
 }  // namespace
 
+// A read on a reader connection, or on the writer's when there are none, with its statements kept prepared.
+class SqliteRankStore::Read {
+public:
+    explicit Read(SqliteRankStore& store) : m_store(store) {
+        if (store.m_readers.empty()) {
+            m_writer = std::unique_lock<std::mutex>(store.m_mutex);
+            m_conn = &store.m_writerReads;
+            m_conn->db = store.m_db;
+            return;
+        }
+        std::unique_lock<std::mutex> lock(store.m_readMutex);
+        store.m_readFreed.wait(lock, [&store] { return !store.m_idleReaders.empty(); });
+        m_conn = store.m_idleReaders.back();
+        store.m_idleReaders.pop_back();
+    }
+    ~Read() {
+        if (m_writer.owns_lock()) return;
+        {
+            std::lock_guard<std::mutex> lock(m_store.m_readMutex);
+            m_store.m_idleReaders.push_back(m_conn);
+        }
+        m_store.m_readFreed.notify_one();
+    }
+    Read(const Read&) = delete;
+    Read& operator=(const Read&) = delete;
+
+    sqlite3* db() const { return m_conn->db; }
+    Statement prepare(const char* sql) {
+        sqlite3_stmt*& kept = m_conn->kept[sql];
+        if (!kept && sqlite3_prepare_v3(m_conn->db, sql, -1, SQLITE_PREPARE_PERSISTENT, &kept, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(kept);
+            kept = nullptr;
+            return Statement(m_conn->db, sql);   // fails the same way, and says so to the caller
+        }
+        return Statement::reused(kept);
+    }
+    bool exec(const char* sql) { return sqlite3_exec(m_conn->db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+private:
+    SqliteRankStore& m_store;
+    std::unique_lock<std::mutex> m_writer;
+    Conn* m_conn = nullptr;
+};
+
+void SqliteRankStore::closeConn(Conn& c) {
+    for (auto& [sql, stmt] : c.kept) sqlite3_finalize(stmt);
+    c.kept.clear();
+}
+
 SqliteRankStore::~SqliteRankStore() {
+    closeConn(m_writerReads);
+    for (Conn& c : m_readers) {
+        closeConn(c);
+        sqlite3_close(c.db);
+    }
     if (m_db) sqlite3_close(m_db);
 }
 
@@ -48,7 +102,7 @@ bool SqliteRankStore::exec(const char* sql, std::string* error) {
     return false;
 }
 
-bool SqliteRankStore::open(const std::string& path, std::string* error) {
+bool SqliteRankStore::open(const std::string& path, std::string* error, int readers) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         fail(error, std::string("cannot open ") + path + ": " + (m_db ? sqlite3_errmsg(m_db) : "out of memory"));
@@ -57,7 +111,22 @@ bool SqliteRankStore::open(const std::string& path, std::string* error) {
         return false;
     }
     sqlite3_busy_timeout(m_db, 2000);  // the admin command may write while the server runs
-    return exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", error);
+    if (!exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", error)) return false;
+    // Readers see the writer's database only in a file (in WAL mode): not in memory, nor in a temporary file.
+    const char* file = sqlite3_db_filename(m_db, "main");
+    Statement mode(m_db, "PRAGMA journal_mode");
+    const bool wal = mode && mode.step() == SQLITE_ROW && mode.text(0) == "wal";
+    if (!file || !*file || !wal) readers = 0;
+    m_readers.resize(size_t(std::max(0, readers)));
+    for (Conn& c : m_readers) {
+        if (sqlite3_open_v2(file, &c.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+            sqlite3_exec(c.db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return fail(error, std::string("cannot open a reader on ") + path + ": " +
+                                   (c.db ? sqlite3_errmsg(c.db) : "out of memory"));
+        sqlite3_busy_timeout(c.db, 2000);
+        m_idleReaders.push_back(&c);
+    }
+    return true;
 }
 
 bool SqliteRankStore::migrate(std::string* error) {
@@ -133,8 +202,8 @@ bool SqliteRankStore::commitFriends(const std::string& id, const std::vector<std
 
 std::vector<RankEntry> SqliteRankStore::friendsBoard(const std::string& id) {
     std::vector<RankEntry> out;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    Statement s(m_db,
+    Read read(*this);
+    Statement s = read.prepare(
                 "SELECT idfb, stage, score, reports FROM scores WHERE idfb = ?1 UNION ALL "
                 "SELECT s.idfb, s.stage, s.score, s.reports FROM committed_friends f JOIN scores s ON s.idfb = f.friend "
                 "WHERE f.idfb = ?1 AND f.friend <> ?1 ORDER BY 3 DESC, 1");
@@ -146,8 +215,8 @@ std::vector<RankEntry> SqliteRankStore::friendsBoard(const std::string& id) {
 
 std::vector<RankEntry> SqliteRankStore::globalBoard(int limit) {
     std::vector<RankEntry> out;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    Statement s(m_db, "SELECT idfb, stage, score, reports FROM scores ORDER BY score DESC, stage DESC, idfb LIMIT ?1");
+    Read read(*this);
+    Statement s = read.prepare("SELECT idfb, stage, score, reports FROM scores ORDER BY score DESC, stage DESC, idfb LIMIT ?1");
     if (!s) return out;
     s.bind(1, int64_t(limit));
     while (s.step() == SQLITE_ROW) out.push_back(readEntry(s));
@@ -155,8 +224,8 @@ std::vector<RankEntry> SqliteRankStore::globalBoard(int limit) {
 }
 
 std::optional<RankEntry> SqliteRankStore::findScore(const std::string& id) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    Statement s(m_db, "SELECT idfb, stage, score, reports FROM scores WHERE idfb = ?1");
+    Read read(*this);
+    Statement s = read.prepare("SELECT idfb, stage, score, reports FROM scores WHERE idfb = ?1");
     if (!s) return std::nullopt;
     s.bind(1, id);
     if (s.step() != SQLITE_ROW) return std::nullopt;
@@ -164,16 +233,16 @@ std::optional<RankEntry> SqliteRankStore::findScore(const std::string& id) {
 }
 
 std::optional<RankStanding> SqliteRankStore::standing(const std::string& id, int around) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    Read read(*this);
     // One read transaction, so the rank and the neighbours come from the same moment.
-    if (!exec("BEGIN")) return std::nullopt;
+    if (!read.exec("BEGIN")) return std::nullopt;
     struct End {
-        SqliteRankStore* self;
-        ~End() { self->exec("COMMIT"); }
-    } end{this};
+        Read& read;
+        ~End() { read.exec("COMMIT"); }
+    } end{read};
     // The players ahead: the higher blocks of scores, the higher scores of the player's own block, the higher
     // stages at the score, the tie ranges before the player's own, and in that range the lower ids.
-    Statement me(m_db,
+    Statement me = read.prepare(
                  "SELECT s.stage, s.score, 1 + coalesce((SELECT sum(players) FROM score_blocks WHERE block > s.score / 128), 0) + "
                  "coalesce((SELECT sum(players) FROM score_counts WHERE score > s.score AND score < (s.score / 128 + 1) * 128), 0) + "
                  "coalesce((SELECT sum(players) FROM tie_counts WHERE score = s.score AND stage > s.stage), 0) + "
@@ -187,12 +256,24 @@ std::optional<RankStanding> SqliteRankStore::standing(const std::string& id, int
     const int64_t stage = me.integer(0), score = me.integer(1);
     RankStanding out;
     out.rank = me.integer(2);
-    Statement above(m_db,
-                    "SELECT idfb, stage, score, reports FROM scores WHERE score >= ?2 AND "
-                    "(score > ?2 OR stage > ?3 OR (stage = ?3 AND idfb < ?1)) ORDER BY score, stage, idfb DESC LIMIT ?4");
-    Statement below(m_db,
-                    "SELECT idfb, stage, score, reports FROM scores WHERE score <= ?2 AND "
-                    "(score < ?2 OR stage < ?3 OR (stage = ?3 AND idfb > ?1)) ORDER BY score DESC, stage DESC, idfb LIMIT ?4");
+    // The neighbours, nearest first: each part is one range of the board's index, so a large tie costs no more
+    // than a small one.
+    Statement above = read.prepare(
+        "SELECT idfb, stage, score, reports FROM ("
+        "SELECT * FROM (SELECT idfb, stage, score, reports, 1 AS part FROM scores WHERE score = ?2 AND stage = ?3 AND "
+        "idfb < ?1 ORDER BY idfb DESC LIMIT ?4) UNION ALL "
+        "SELECT * FROM (SELECT idfb, stage, score, reports, 2 FROM scores WHERE score = ?2 AND stage > ?3 "
+        "ORDER BY stage, idfb DESC LIMIT ?4) UNION ALL "
+        "SELECT * FROM (SELECT idfb, stage, score, reports, 3 FROM scores WHERE score > ?2 "
+        "ORDER BY score, stage, idfb DESC LIMIT ?4)) ORDER BY part, score, stage, idfb DESC LIMIT ?4");
+    Statement below = read.prepare(
+        "SELECT idfb, stage, score, reports FROM ("
+        "SELECT * FROM (SELECT idfb, stage, score, reports, 1 AS part FROM scores WHERE score = ?2 AND stage = ?3 AND "
+        "idfb > ?1 ORDER BY idfb LIMIT ?4) UNION ALL "
+        "SELECT * FROM (SELECT idfb, stage, score, reports, 2 FROM scores WHERE score = ?2 AND stage < ?3 "
+        "ORDER BY stage DESC, idfb LIMIT ?4) UNION ALL "
+        "SELECT * FROM (SELECT idfb, stage, score, reports, 3 FROM scores WHERE score < ?2 "
+        "ORDER BY score DESC, stage DESC, idfb LIMIT ?4)) ORDER BY part, score DESC, stage DESC, idfb LIMIT ?4");
     if (!above || !below) return std::nullopt;
     for (Statement* s : {&above, &below}) {
         s->bind(1, id);
