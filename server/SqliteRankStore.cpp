@@ -243,7 +243,7 @@ std::optional<RankStanding> SqliteRankStore::standing(const std::string& id, int
     // The players ahead: the higher blocks of scores, the higher scores of the player's own block, the higher
     // stages at the score, the tie ranges before the player's own, and in that range the lower ids.
     Statement me = read.prepare(
-                 "SELECT s.stage, s.score, 1 + coalesce((SELECT sum(players) FROM score_blocks WHERE block > s.score / 128), 0) + "
+                 "SELECT s.stage, s.score, s.reports, 1 + coalesce((SELECT sum(players) FROM score_blocks WHERE block > s.score / 128), 0) + "
                  "coalesce((SELECT sum(players) FROM score_counts WHERE score > s.score AND score < (s.score / 128 + 1) * 128), 0) + "
                  "coalesce((SELECT sum(players) FROM tie_counts WHERE score = s.score AND stage > s.stage), 0) + "
                  "coalesce((SELECT sum(players) FROM tie_counts WHERE score = s.score AND stage = s.stage AND bound < b.bound), 0) + "
@@ -255,7 +255,8 @@ std::optional<RankStanding> SqliteRankStore::standing(const std::string& id, int
     if (me.step() != SQLITE_ROW) return std::nullopt;
     const int64_t stage = me.integer(0), score = me.integer(1);
     RankStanding out;
-    out.rank = me.integer(2);
+    out.self = {id, int(stage), int(score), int(me.integer(2))};
+    out.rank = me.integer(3);
     // The neighbours, nearest first: each part is one range of the board's index, so a large tie costs no more
     // than a small one.
     Statement above = read.prepare(
