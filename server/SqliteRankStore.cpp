@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iterator>
 
@@ -86,6 +87,14 @@ void SqliteRankStore::closeConn(Conn& c) {
 }
 
 SqliteRankStore::~SqliteRankStore() {
+    if (m_checkpointer.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(m_checkpointMutex);
+            m_closing = true;
+        }
+        m_checkpointWake.notify_one();
+        m_checkpointer.join();
+    }
     closeConn(m_writerReads);
     for (Conn& c : m_readers) {
         closeConn(c);
@@ -111,7 +120,10 @@ bool SqliteRankStore::open(const std::string& path, std::string* error, int read
         return false;
     }
     sqlite3_busy_timeout(m_db, 2000);  // the admin command may write while the server runs
-    if (!exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", error)) return false;
+    // The connections read the file through one shared mapping rather than each copying pages into a cache of
+    // its own (2 MB by default, against some 800 MB at a million players).
+    static const char* const kMapped = "PRAGMA mmap_size = 2147483648; PRAGMA cache_size = -16384;";
+    if (!exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", error) || !exec(kMapped, error)) return false;
     // Readers see the writer's database only in a file (in WAL mode): not in memory, nor in a temporary file.
     const char* file = sqlite3_db_filename(m_db, "main");
     Statement mode(m_db, "PRAGMA journal_mode");
@@ -120,11 +132,32 @@ bool SqliteRankStore::open(const std::string& path, std::string* error, int read
     m_readers.resize(size_t(std::max(0, readers)));
     for (Conn& c : m_readers) {
         if (sqlite3_open_v2(file, &c.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-            sqlite3_exec(c.db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(c.db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_exec(c.db, kMapped, nullptr, nullptr, nullptr) != SQLITE_OK)
             return fail(error, std::string("cannot open a reader on ") + path + ": " +
                                    (c.db ? sqlite3_errmsg(c.db) : "out of memory"));
         sqlite3_busy_timeout(c.db, 2000);
         m_idleReaders.push_back(&c);
+    }
+    if (!m_readers.empty()) {
+        // The writer would otherwise copy the log into the file, and flush it, in the middle of a request, every
+        // thousand pages; a connection of the checkpointer's own does it beside the requests, never blocking them.
+        sqlite3* checkpointer = nullptr;
+        if (sqlite3_open_v2(file, &checkpointer, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close(checkpointer);
+            return fail(error, std::string("cannot open ") + path + " for its checkpoints");
+        }
+        exec("PRAGMA wal_autocheckpoint = 0");
+        m_checkpointer = std::thread([this, checkpointer] {
+            std::unique_lock<std::mutex> lock(m_checkpointMutex);
+            while (!m_closing) {
+                m_checkpointWake.wait_for(lock, std::chrono::milliseconds(250));
+                lock.unlock();
+                sqlite3_wal_checkpoint_v2(checkpointer, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                lock.lock();
+            }
+            sqlite3_close(checkpointer);
+        });
     }
     return true;
 }

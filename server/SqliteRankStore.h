@@ -1,12 +1,14 @@
 // SqliteRankStore: the ranking server's store in one SQLite file (WAL, so the admin command may write while the
 // server runs). Every write goes through one connection behind a mutex; the reads share a few connections of
 // their own, which WAL lets read a committed snapshot while the writer writes. Each keeps its read statements
-// prepared. A database in memory has the one connection only (another would be another database).
+// prepared. A thread of its own checkpoints the log into the file. A database in memory has the one connection
+// only (another would be another database).
 #pragma once
 
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -62,6 +64,10 @@ private:
     std::condition_variable m_readFreed;
     std::vector<Conn> m_readers;
     std::vector<Conn*> m_idleReaders;
+    std::thread m_checkpointer;   // with reader connections: copies the log into the file
+    std::mutex m_checkpointMutex;
+    std::condition_variable m_checkpointWake;
+    bool m_closing = false;
 };
 
 }  // namespace brinmoor::server

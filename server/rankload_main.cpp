@@ -184,11 +184,26 @@ int main(int argc, char** argv) {
         });
     }
     // Each submitter owns the players whose number leaves its own remainder, and raises them one report at a
-    // time, remembering what was accepted.
+    // time, remembering what was accepted. The players it will raise are picked, and their records read, before
+    // the clock starts, so that the clients do not read the database themselves under load.
     std::vector<std::map<int64_t, RankEntry>> accepted(static_cast<size_t>(submitters));
+    std::vector<std::vector<int64_t>> targets(static_cast<size_t>(submitters));
+    for (int s = 0; s < submitters; ++s) {
+        std::mt19937_64 random(seed * 7777 + uint64_t(s));
+        const int64_t planned = std::min<int64_t>(maxRequests, int64_t(seconds * submitRate / submitters) + 1);
+        for (int64_t k = 0; k < planned; ++k) {
+            int64_t who = int64_t(random() % uint64_t(players / submitters)) * submitters + s;
+            if (who >= players) continue;
+            targets[size_t(s)].push_back(who);
+            if (!accepted[size_t(s)].count(who))
+                accepted[size_t(s)][who] = db.findScore(simId(who)).value_or(RankEntry{simId(who)});
+        }
+    }
+    std::vector<std::map<int64_t, RankEntry>> known = accepted;
+    for (auto& mine : accepted) mine.clear();
     for (int s = 0; s < submitters; ++s) {
         threads.emplace_back([&, s] {
-            std::mt19937_64 random(seed * 7777 + uint64_t(s));
+            std::mt19937_64 random(seed * 7777 + uint64_t(s) + 1);
             httplib::Client client("127.0.0.1", server.port());
             client.set_keep_alive(true);
             client.set_tcp_nodelay(true);
@@ -196,13 +211,12 @@ int main(int argc, char** argv) {
             Kind& kind = perThread[size_t(readers + s)][kSubmit];
             const auto every = std::chrono::duration<double>(double(submitters) / submitRate);
             auto next = Clock::now();
-            while (running()) {
+            size_t turn = 0;
+            while (turn < targets[size_t(s)].size() && running()) {
                 std::this_thread::sleep_until(next);
                 next += std::chrono::duration_cast<Clock::duration>(every);
-                int64_t who = int64_t(random() % uint64_t(players / submitters)) * submitters + s;
-                if (who >= players) continue;
-                auto known = accepted[size_t(s)].find(who);
-                RankEntry now = known != accepted[size_t(s)].end() ? known->second : db.findScore(simId(who)).value_or(RankEntry{simId(who)});
+                int64_t who = targets[size_t(s)][turn++];
+                RankEntry& now = known[size_t(s)][who];
                 if (now.score >= RankDatabase::kMaxScore - 300 || now.stage >= RankDatabase::kLevels) continue;
                 RankEntry raised = now;
                 raised.stage += 1;
@@ -214,7 +228,7 @@ int main(int argc, char** argv) {
                                                   httplib::detail::encode_query_param("[\"" + simId(who ^ 1) + "\",\"" + simId(who ^ 2) + "\"]"),
                                       kind)
                               : timed(client, "/brinmoor/savescore.php?" + query, kind);
-                if (ok) accepted[size_t(s)][who] = raised;
+                if (ok) accepted[size_t(s)][who] = now = raised;
             }
         });
     }
