@@ -27,10 +27,12 @@ const Prepared kStatements[] = {
     {"friends_clear", "DELETE FROM committed_friends WHERE idfb = $1"},
     {"friends_add",
      "INSERT INTO committed_friends (idfb, friend) SELECT $1::text, unnest($2::text[]) ON CONFLICT DO NOTHING"},
+    // The friends as one array looked up by primary key: as a join, the planner reads the whole table for a few
+    // thousand friends (a parallel scan of a million rows, 90 ms, against 5,000 lookups).
     {"friends_board",
      "SELECT idfb, stage, score, reports FROM scores WHERE idfb = $1 UNION ALL "
-     "SELECT s.idfb, s.stage, s.score, s.reports FROM committed_friends f JOIN scores s ON s.idfb = f.friend "
-     "WHERE f.idfb = $1 AND f.friend <> $1 ORDER BY 3 DESC, 1"},
+     "SELECT idfb, stage, score, reports FROM scores WHERE idfb = ANY (ARRAY("
+     "SELECT friend FROM committed_friends WHERE idfb = $1 AND friend <> $1)) ORDER BY 3 DESC, 1"},
     {"global_board", "SELECT idfb, stage, score, reports FROM scores ORDER BY score DESC, stage DESC, idfb LIMIT $1"},
     {"score_find", "SELECT idfb, stage, score, reports FROM scores WHERE idfb = $1"},
     // A player's standing in one statement (one snapshot, one round trip): the player's row with the rank, then

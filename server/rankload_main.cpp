@@ -1,10 +1,12 @@
 // brinmoor-rankload: the ranking server under load, on loopback. Fills a database with simulated players (when it
 // has none yet), serves it from an in-process ranking server on 127.0.0.1, and drives it from many clients at
-// once: readers ask for boards as fast as they are answered, submitters send scores at a fixed rate. Prints
+// once: readers ask for boards as fast as they are answered (or, with --read-rate, at that rate together, each
+// latency then counted from the moment the request was due, so a client that falls behind shows it), submitters
+// send scores at a fixed rate. Prints
 // requests per second, p50/p99 latency and errors for each kind, then checks every accepted submission against
 // the database ("lost" counts those it does not find).
 //     brinmoor-rankload --db FILE | --pg CONNINFO [--players 1000000] [--seconds 20] [--readers 64]
-//                       [--submit-rate 200] [--max-requests 5000000] [--pg-connections 16] [--seed 35]
+//                       [--read-rate 0 (as fast as answered)] [--submit-rate 200] [--max-requests 5000000] [--pg-connections 16] [--seed 35]
 // Bounded: at most --seconds of load (600 at most) and --max-requests requests.
 #include <httplib.h>
 
@@ -98,7 +100,7 @@ double percentile(std::vector<double>& v, double p) {
 
 int usage() {
     std::fputs("usage: brinmoor-rankload --db FILE | --pg CONNINFO [--players N] [--seconds S] [--readers N]\n"
-               "                         [--submit-rate N] [--max-requests N] [--pg-connections N] [--seed N]\n",
+               "                         [--read-rate N] [--submit-rate N] [--max-requests N] [--pg-connections N] [--seed N]\n",
                stderr);
     return 2;
 }
@@ -122,6 +124,7 @@ int main(int argc, char** argv) {
     const int64_t players = num("players", 1000000, 1000, 10000000);
     const double seconds = double(num("seconds", 20, 1, 600));
     const int readers = int(num("readers", 64, 1, 512));
+    const int readRate = int(num("read-rate", 0, 0, 100000));
     const int submitRate = int(num("submit-rate", 200, 0, 20000));
     const int64_t maxRequests = num("max-requests", 5000000, 1, 100000000);
     const uint64_t seed = uint64_t(num("seed", 35, 0, 1LL << 40));
@@ -155,8 +158,8 @@ int main(int argc, char** argv) {
     auto running = [&] { return !stop && Clock::now() < deadline && sent++ < maxRequests; };
     std::vector<std::vector<Kind>> perThread(size_t(readers + submitters), std::vector<Kind>(kKinds));
 
-    auto timed = [](httplib::Client& client, const std::string& path, Kind& kind) {
-        auto start = Clock::now();
+    auto timed = [](httplib::Client& client, const std::string& path, Kind& kind, Clock::time_point due = {}) {
+        auto start = due == Clock::time_point{} ? Clock::now() : due;
         auto res = client.Get(path);
         double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         if (res && res->status == 200) kind.latencies.push_back(ms);
@@ -173,13 +176,22 @@ int main(int argc, char** argv) {
             client.set_tcp_nodelay(true);
             client.set_read_timeout(10);
             std::vector<Kind>& kinds = perThread[size_t(r)];
+            // Paced readers start spread over one interval, so that the requests do not come in bursts.
+            const auto every = std::chrono::duration<double>(readRate > 0 ? double(readers) / readRate : 0.0);
+            auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(every * (double(r) / readers));
             while (running()) {
+                Clock::time_point at{};
+                if (readRate > 0) {
+                    std::this_thread::sleep_until(due);
+                    at = due;
+                    due += std::chrono::duration_cast<Clock::duration>(every);
+                }
                 int pick = int(random() % 100);
                 int64_t who = int64_t(random() % uint64_t(players));
-                if (pick < 45) timed(client, "/brinmoor/getallrank.php", kinds[kGlobal]);
-                else if (pick < 80) timed(client, "/brinmoor/getfriendrank.php?idfb=" + simId(who), kinds[kFriends]);
-                else if (pick < 81) timed(client, "/brinmoor/getfriendrank.php?idfb=" + simId(who % kHeavy), kinds[kHeavyFriends]);
-                else timed(client, "/brinmoor/getmyrank.php?idfb=" + simId(who) + "&around=5", kinds[kRank]);
+                if (pick < 45) timed(client, "/brinmoor/getallrank.php", kinds[kGlobal], at);
+                else if (pick < 80) timed(client, "/brinmoor/getfriendrank.php?idfb=" + simId(who), kinds[kFriends], at);
+                else if (pick < 81) timed(client, "/brinmoor/getfriendrank.php?idfb=" + simId(who % kHeavy), kinds[kHeavyFriends], at);
+                else timed(client, "/brinmoor/getmyrank.php?idfb=" + simId(who) + "&around=5", kinds[kRank], at);
             }
         });
     }
@@ -214,6 +226,7 @@ int main(int argc, char** argv) {
             size_t turn = 0;
             while (turn < targets[size_t(s)].size() && running()) {
                 std::this_thread::sleep_until(next);
+                const Clock::time_point due = next;   // a submitter that falls behind shows it in its latency
                 next += std::chrono::duration_cast<Clock::duration>(every);
                 int64_t who = targets[size_t(s)][turn++];
                 RankEntry& now = known[size_t(s)][who];
@@ -226,8 +239,8 @@ int main(int argc, char** argv) {
                 bool ok = random() % 5 == 0
                               ? timed(client, "/brinmoor/user.php?" + query + "&friends=" +
                                                   httplib::detail::encode_query_param("[\"" + simId(who ^ 1) + "\",\"" + simId(who ^ 2) + "\"]"),
-                                      kind)
-                              : timed(client, "/brinmoor/savescore.php?" + query, kind);
+                                      kind, due)
+                              : timed(client, "/brinmoor/savescore.php?" + query, kind, due);
                 if (ok) accepted[size_t(s)][who] = now = raised;
             }
         });
@@ -237,8 +250,9 @@ int main(int argc, char** argv) {
     const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
     server.stop();
 
-    std::printf("%s, %lld players, %d readers, %d submitters at %d/s, %.1f s\n",
-                opts.count("pg") ? "PostgreSQL" : "SQLite", static_cast<long long>(players), readers, submitters,
+    std::printf("%s, %lld players, %d readers %s, %d submitters at %d/s, %.1f s\n",
+                opts.count("pg") ? "PostgreSQL" : "SQLite", static_cast<long long>(players), readers,
+                readRate > 0 ? ("at " + std::to_string(readRate) + "/s").c_str() : "as fast as answered", submitters,
                 submitRate, elapsed);
     std::printf("%-24s %10s %10s %9s %9s %8s\n", "request", "count", "per s", "p50 ms", "p99 ms", "errors");
     int64_t reads = 0, errors = 0;
