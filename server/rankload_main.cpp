@@ -6,7 +6,8 @@
 // requests per second, p50/p99 latency and errors for each kind, then checks every accepted submission against
 // the database ("lost" counts those it does not find).
 //     brinmoor-rankload --db FILE | --pg CONNINFO [--players 1000000] [--seconds 20] [--readers 64]
-//                       [--read-rate 0 (as fast as answered)] [--submit-rate 200] [--max-requests 5000000] [--pg-connections 16] [--seed 35]
+//                       [--read-rate 0 (as fast as answered)] [--submit-rate 200] [--max-requests 5000000] [--pg-connections 16] [--sqlite-readers 8]
+//                       [--seed 35]
 // Bounded: at most --seconds of load (600 at most) and --max-requests requests.
 #include <httplib.h>
 
@@ -100,7 +101,8 @@ double percentile(std::vector<double>& v, double p) {
 
 int usage() {
     std::fputs("usage: brinmoor-rankload --db FILE | --pg CONNINFO [--players N] [--seconds S] [--readers N]\n"
-               "                         [--read-rate N] [--submit-rate N] [--max-requests N] [--pg-connections N] [--seed N]\n",
+               "                         [--read-rate N] [--submit-rate N] [--max-requests N] [--pg-connections N]\n"
+               "                         [--sqlite-readers N] [--seed N]\n",
                stderr);
     return 2;
 }
@@ -133,7 +135,7 @@ int main(int argc, char** argv) {
     RankDatabase db;
     std::string error;
     bool opened = opts.count("pg") ? db.openPostgres(opts["pg"], &error, int(num("pg-connections", 16, 1, 500)))
-                                   : db.open(opts["db"], &error);
+                                   : db.open(opts["db"], &error, int(num("sqlite-readers", 8, 0, 256)));
     if (!opened) {
         std::fprintf(stderr, "brinmoor-rankload: %s\n", error.c_str());
         return 1;
