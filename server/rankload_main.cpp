@@ -205,12 +205,17 @@ int main(int argc, char** argv) {
     for (int s = 0; s < submitters; ++s) {
         std::mt19937_64 random(seed * 7777 + uint64_t(s));
         const int64_t planned = std::min<int64_t>(maxRequests, int64_t(seconds * submitRate / submitters) + 1);
-        for (int64_t k = 0; k < planned; ++k) {
+        // Only players who can still be raised (earlier runs raised the same ones), so that every turn sends.
+        for (int64_t k = 0, tries = 0; k < planned && tries < 20 * planned; ++tries) {
             int64_t who = int64_t(random() % uint64_t(players / submitters)) * submitters + s;
             if (who >= players) continue;
+            auto known = accepted[size_t(s)].find(who);
+            if (known == accepted[size_t(s)].end())
+                known = accepted[size_t(s)].emplace(who, db.findScore(simId(who)).value_or(RankEntry{simId(who)})).first;
+            if (known->second.score >= RankDatabase::kMaxScore - 600 || known->second.stage >= RankDatabase::kLevels - 1)
+                continue;
             targets[size_t(s)].push_back(who);
-            if (!accepted[size_t(s)].count(who))
-                accepted[size_t(s)][who] = db.findScore(simId(who)).value_or(RankEntry{simId(who)});
+            ++k;
         }
     }
     std::vector<std::map<int64_t, RankEntry>> known = accepted;
