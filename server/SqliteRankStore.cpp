@@ -141,19 +141,29 @@ bool SqliteRankStore::open(const std::string& path, std::string* error, int read
     }
     if (!m_readers.empty()) {
         // The writer would otherwise copy the log into the file, and flush it, in the middle of a request, every
-        // thousand pages; a connection of the checkpointer's own does it beside the requests, never blocking them.
+        // thousand pages; a connection of the checkpointer's own does it beside the requests, without blocking
+        // them. With reads always under way the log is never found unused, so it would grow without end (7 MB
+        // a second at 200 writes a second): once it holds more than 8,192 pages the checkpointer also waits for
+        // the reads on it to end, holding the writes off meanwhile, and the log starts again from its beginning.
         sqlite3* checkpointer = nullptr;
         if (sqlite3_open_v2(file, &checkpointer, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
             sqlite3_close(checkpointer);
             return fail(error, std::string("cannot open ") + path + " for its checkpoints");
         }
         exec("PRAGMA wal_autocheckpoint = 0");
+        sqlite3_busy_timeout(checkpointer, 1000);
+        // A connection learns that the file is in WAL mode only when it first reads it; until then a checkpoint
+        // on it does nothing.
+        sqlite3_exec(checkpointer, "PRAGMA journal_mode", nullptr, nullptr, nullptr);
         m_checkpointer = std::thread([this, checkpointer] {
             std::unique_lock<std::mutex> lock(m_checkpointMutex);
             while (!m_closing) {
                 m_checkpointWake.wait_for(lock, std::chrono::milliseconds(250));
                 lock.unlock();
-                sqlite3_wal_checkpoint_v2(checkpointer, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                int logged = 0, copied = 0;
+                sqlite3_wal_checkpoint_v2(checkpointer, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+                if (logged > 8192)
+                    sqlite3_wal_checkpoint_v2(checkpointer, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
                 lock.lock();
             }
             sqlite3_close(checkpointer);

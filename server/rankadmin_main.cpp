@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
 
     RankDatabase db;
     std::string error;
-    if (!(opt.has("pg") ? db.openPostgres(opt("pg"), &error, 1) : db.open(opt("db"), &error))) return fail(error);
+    if (!(opt.has("pg") ? db.openPostgres(opt("pg"), &error, 1) : db.open(opt("db"), &error, 0))) return fail(error);
 
     if (command == "demo") {
         if (!fillDemoRanking(db, &error)) return fail(error);
