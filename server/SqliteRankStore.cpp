@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <iterator>
+#include <thread>
 
 #include "server/RankSchema.h"
 #include "server/Statement.h"
@@ -31,6 +32,14 @@ RankPlayer readPlayer(const Statement& s, bool withPicture) {
 
 RankEntry readEntry(const Statement& s) {
     return {s.text(0), int(s.integer(1)), int(s.integer(2)), int(s.integer(3))};
+}
+
+// A connection kept waiting for a lock tries again every millisecond, for two seconds. SQLite's own wait
+// sleeps ever longer, up to 100 ms at a time, and so overshoots the short waits the checkpoints cause.
+int waitBriefly(void*, int tries) {
+    if (tries >= 2000) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
 }
 
 constexpr const char* kPlayerColumns = "id, name, permissions, plays, picture_type";
@@ -119,7 +128,7 @@ bool SqliteRankStore::open(const std::string& path, std::string* error, int read
         m_db = nullptr;
         return false;
     }
-    sqlite3_busy_timeout(m_db, 2000);  // the admin command may write while the server runs
+    sqlite3_busy_handler(m_db, waitBriefly, nullptr);  // the admin command may write while the server runs
     // The connections read the file through one shared mapping rather than each copying pages into a cache of
     // its own (2 MB by default, against some 800 MB at a million players).
     static const char* const kMapped = "PRAGMA mmap_size = 2147483648; PRAGMA cache_size = -16384;";
@@ -136,7 +145,7 @@ bool SqliteRankStore::open(const std::string& path, std::string* error, int read
             sqlite3_exec(c.db, kMapped, nullptr, nullptr, nullptr) != SQLITE_OK)
             return fail(error, std::string("cannot open a reader on ") + path + ": " +
                                    (c.db ? sqlite3_errmsg(c.db) : "out of memory"));
-        sqlite3_busy_timeout(c.db, 2000);
+        sqlite3_busy_handler(c.db, waitBriefly, nullptr);
         m_idleReaders.push_back(&c);
     }
     if (!m_readers.empty()) {
@@ -151,7 +160,7 @@ bool SqliteRankStore::open(const std::string& path, std::string* error, int read
             return fail(error, std::string("cannot open ") + path + " for its checkpoints");
         }
         exec("PRAGMA wal_autocheckpoint = 0");
-        sqlite3_busy_timeout(checkpointer, 1000);
+        sqlite3_busy_handler(checkpointer, waitBriefly, nullptr);
         // A connection learns that the file is in WAL mode only when it first reads it; until then a checkpoint
         // on it does nothing.
         sqlite3_exec(checkpointer, "PRAGMA journal_mode", nullptr, nullptr, nullptr);
