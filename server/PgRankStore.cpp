@@ -27,22 +27,42 @@ const Prepared kStatements[] = {
     {"friends_clear", "DELETE FROM committed_friends WHERE idfb = $1"},
     {"friends_add",
      "INSERT INTO committed_friends (idfb, friend) SELECT $1::text, unnest($2::text[]) ON CONFLICT DO NOTHING"},
+    // The friends as one array looked up by primary key: as a join, the planner reads the whole table for a few
+    // thousand friends (a parallel scan of a million rows, 90 ms, against 5,000 lookups).
     {"friends_board",
      "SELECT idfb, stage, score, reports FROM scores WHERE idfb = $1 UNION ALL "
-     "SELECT s.idfb, s.stage, s.score, s.reports FROM committed_friends f JOIN scores s ON s.idfb = f.friend "
-     "WHERE f.idfb = $1 AND f.friend <> $1 ORDER BY 3 DESC, 1"},
+     "SELECT idfb, stage, score, reports FROM scores WHERE idfb = ANY (ARRAY("
+     "SELECT friend FROM committed_friends WHERE idfb = $1 AND friend <> $1)) ORDER BY 3 DESC, 1"},
     {"global_board", "SELECT idfb, stage, score, reports FROM scores ORDER BY score DESC, stage DESC, idfb LIMIT $1"},
     {"score_find", "SELECT idfb, stage, score, reports FROM scores WHERE idfb = $1"},
-    {"rank_of",
-     "SELECT s.stage, s.score, 1 + coalesce((SELECT sum(players) FROM score_counts WHERE score > s.score), 0) + "
-     "(SELECT count(*) FROM scores t WHERE t.score = s.score AND "
-     "(t.stage > s.stage OR (t.stage = s.stage AND t.idfb < s.idfb))) FROM scores s WHERE s.idfb = $1"},
-    {"rank_above",
-     "SELECT idfb, stage, score, reports FROM scores WHERE score >= $2 AND "
-     "(score > $2 OR stage > $3 OR (stage = $3 AND idfb < $1)) ORDER BY score, stage, idfb DESC LIMIT $4"},
-    {"rank_below",
-     "SELECT idfb, stage, score, reports FROM scores WHERE score <= $2 AND "
-     "(score < $2 OR stage < $3 OR (stage = $3 AND idfb > $1)) ORDER BY score DESC, stage DESC, idfb LIMIT $4"},
+    // A player's standing in one statement (one snapshot, one round trip): the player's row with the rank, then
+    // the neighbours either side (side 1 above, 2 below), in no particular order.
+    // The rank counts the players ahead: the higher blocks of scores, the higher scores of the player's own
+    // block, the higher stages at the score, the tie ranges before the player's own, and in that range the lower
+    // ids. Each part of a side is one range of the board's index, so a large tie costs no more than a small one.
+    {"standing",
+     "WITH me AS (SELECT s.idfb, s.stage, s.score, s.reports, "
+     "(1 + coalesce((SELECT sum(players) FROM score_blocks WHERE block > s.score / 128), 0) + "
+     "coalesce((SELECT sum(players) FROM score_counts WHERE score > s.score AND score < (s.score / 128 + 1) * 128), 0) + "
+     "coalesce((SELECT sum(players) FROM tie_counts WHERE score = s.score AND stage > s.stage), 0) + "
+     "coalesce((SELECT sum(players) FROM tie_counts WHERE score = s.score AND stage = s.stage AND bound < b.bound), 0) + "
+     "(SELECT count(*) FROM scores t WHERE t.score = s.score AND t.stage = s.stage AND t.idfb >= b.bound AND "
+     "t.idfb < s.idfb))::bigint AS rank FROM scores s, (SELECT tie_bound_of($1) AS bound) b WHERE s.idfb = $1) "
+     "SELECT 0 AS side, idfb, stage, score, reports, rank FROM me UNION ALL "
+     "(SELECT 1, n.idfb, n.stage, n.score, n.reports, 0 FROM me, LATERAL ("
+     "(SELECT 1 AS part, idfb, stage, score, reports FROM scores WHERE score = me.score AND stage = me.stage AND "
+     "idfb < me.idfb ORDER BY idfb DESC LIMIT $2) UNION ALL "
+     "(SELECT 2, idfb, stage, score, reports FROM scores WHERE score = me.score AND stage > me.stage "
+     "ORDER BY stage, idfb DESC LIMIT $2) UNION ALL "
+     "(SELECT 3, idfb, stage, score, reports FROM scores WHERE score > me.score "
+     "ORDER BY score, stage, idfb DESC LIMIT $2)) n ORDER BY n.part, n.score, n.stage, n.idfb DESC LIMIT $2) UNION ALL "
+     "(SELECT 2, n.idfb, n.stage, n.score, n.reports, 0 FROM me, LATERAL ("
+     "(SELECT 1 AS part, idfb, stage, score, reports FROM scores WHERE score = me.score AND stage = me.stage AND "
+     "idfb > me.idfb ORDER BY idfb LIMIT $2) UNION ALL "
+     "(SELECT 2, idfb, stage, score, reports FROM scores WHERE score = me.score AND stage < me.stage "
+     "ORDER BY stage DESC, idfb LIMIT $2) UNION ALL "
+     "(SELECT 3, idfb, stage, score, reports FROM scores WHERE score < me.score "
+     "ORDER BY score DESC, stage DESC, idfb LIMIT $2)) n ORDER BY n.part, n.score DESC, n.stage DESC, n.idfb LIMIT $2)"},
     {"player_put",
      "INSERT INTO players (id, name, permissions, plays, picture, picture_type) VALUES ($1, $2, $3, $4, $5, $6) "
      "ON CONFLICT (id) DO UPDATE SET name = excluded.name, permissions = excluded.permissions, "
@@ -378,21 +398,31 @@ std::optional<RankEntry> PgRankStore::findScore(const std::string& id) {
 
 std::optional<RankStanding> PgRankStore::standing(const std::string& id, int around) {
     Lease lease(*this);
-    // The rank and the neighbours from one snapshot.
-    Transaction tx(lease, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
-    if (!tx) return std::nullopt;
-    Result me = lease.run("rank_of", {text(id)});
-    if (!Lease::ok(me) || PQntuples(me.get()) != 1) return std::nullopt;
-    RankStanding out;
-    const std::string stage = textAt(me.get(), 0, 0), score = textAt(me.get(), 0, 1);
-    out.rank = std::atoll(PQgetvalue(me.get(), 0, 2));
-    Result above = lease.run("rank_above", {text(id), text(score), text(stage), number(around)});
-    Result below = lease.run("rank_below", {text(id), text(score), text(stage), number(around)});
-    if (!Lease::ok(above) || !Lease::ok(below)) return std::nullopt;
-    out.above = entriesOf(above.get());
-    std::reverse(out.above.begin(), out.above.end());
-    out.below = entriesOf(below.get());
-    tx.commit();
+    Result r = lease.run("standing", {text(id), number(around)});
+    if (!Lease::ok(r)) return std::nullopt;
+    std::optional<RankStanding> out;
+    std::vector<RankEntry> sides[3];
+    for (int i = 0; i < PQntuples(r.get()); ++i) {
+        const int side = toInt(r.get(), i, 0);
+        if (side < 0 || side > 2) continue;
+        sides[side].push_back({textAt(r.get(), i, 1), toInt(r.get(), i, 2), toInt(r.get(), i, 3), toInt(r.get(), i, 4)});
+        if (side == 0) {
+            out.emplace();
+            out->rank = std::atoll(PQgetvalue(r.get(), i, 5));
+        }
+    }
+    if (!out) return std::nullopt;
+    // Both sides in the board's order: the nearest above comes last, the nearest below first.
+    auto boardOrder = [](const RankEntry& a, const RankEntry& b) {
+        if (a.score != b.score) return a.score > b.score;
+        if (a.stage != b.stage) return a.stage > b.stage;
+        return a.id < b.id;
+    };
+    std::sort(sides[1].begin(), sides[1].end(), boardOrder);
+    std::sort(sides[2].begin(), sides[2].end(), boardOrder);
+    out->self = sides[0].front();
+    out->above = std::move(sides[1]);
+    out->below = std::move(sides[2]);
     return out;
 }
 
@@ -438,9 +468,25 @@ bool PgRankStore::bulkLoad(const std::vector<RankEntry>& scores,
 
 bool PgRankStore::analyze() {
     Lease lease(*this);
-    // VACUUM also marks the pages all-visible, which lets the counts read the index alone.
-    return lease.command("VACUUM ANALYZE scores") && lease.command("VACUUM ANALYZE committed_friends") &&
-           lease.command("VACUUM ANALYZE score_counts");
+    {
+        // New tie bounds and the tie counts under them, with the score writers held off meanwhile.
+        Transaction tx(lease);
+        if (!tx || !lease.command("LOCK TABLE scores IN SHARE ROW EXCLUSIVE MODE") ||
+            !lease.command("DELETE FROM tie_bounds") ||
+            !lease.command("INSERT INTO tie_bounds (bound) SELECT idfb FROM (SELECT idfb, row_number() OVER (ORDER BY "
+                           "idfb) - 1 AS n FROM scores) ids, (SELECT greatest(1, floor(sqrt(count(*))))::bigint AS step "
+                           "FROM scores) every WHERE n > 0 AND n % every.step = 0") ||
+            !lease.command("DELETE FROM tie_counts") ||
+            !lease.command("INSERT INTO tie_counts (score, stage, bound, players) SELECT score, stage, "
+                           "tie_bound_of(idfb), count(*) FROM scores GROUP BY 1, 2, 3") ||
+            !tx.commit())
+            return false;
+    }
+    // The kept counts are small tables rewritten row by row at every score; FULL gives their space back after a
+    // bulk load. VACUUM also marks the pages all-visible, which lets the counts read the index alone.
+    return lease.command("VACUUM FULL ANALYZE score_counts") && lease.command("VACUUM FULL ANALYZE score_blocks") &&
+           lease.command("VACUUM FULL ANALYZE tie_counts") && lease.command("VACUUM ANALYZE tie_bounds") &&
+           lease.command("VACUUM ANALYZE scores") && lease.command("VACUUM ANALYZE committed_friends");
 }
 
 // --- the emulated graph service -----------------------------------------------------------------------------

@@ -31,10 +31,10 @@ bool areIds(const std::vector<std::string>& ids, size_t most) {
 RankDatabase::RankDatabase() = default;
 RankDatabase::~RankDatabase() = default;
 
-bool RankDatabase::open(const std::string& path, std::string* error) {
+bool RankDatabase::open(const std::string& path, std::string* error, int readers) {
     m_store.reset();
     auto store = std::make_unique<SqliteRankStore>();
-    if (!store->open(path, error) || !store->migrate(error)) return false;
+    if (!store->open(path, error, readers) || !store->migrate(error)) return false;
     m_store = std::move(store);
     return true;
 }

@@ -31,7 +31,8 @@ public:
     RankDatabase(const RankDatabase&) = delete;
     RankDatabase& operator=(const RankDatabase&) = delete;
 
-    bool open(const std::string& path, std::string* error = nullptr);   // ":memory:" for a throw-away store
+    // An SQLite file (":memory:" for a throw-away store); the reads share `readers` connections of their own.
+    bool open(const std::string& path, std::string* error = nullptr, int readers = 8);
     // A PostgreSQL server, by a libpq connection string; `connections` are opened as the requests need them.
     bool openPostgres(const std::string& conninfo, std::string* error = nullptr, int connections = 8);
     bool isOpen() const { return m_store != nullptr; }

@@ -195,7 +195,7 @@ void RankServer::rankRoutes() {
             return;
         }
         std::vector<RankEntry> rows = standing->above;
-        if (std::optional<RankEntry> me = m_db.findScore(id)) rows.push_back(*me);
+        rows.push_back(standing->self);
         rows.insert(rows.end(), standing->below.begin(), standing->below.end());
         reply(res, 200, "{\"rank\":" + jsonString(std::to_string(standing->rank)) + ",\"board\":" + boardJson(rows) + "}");
     });

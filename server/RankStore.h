@@ -35,6 +35,7 @@ struct RankEntry {
 // A player's place on the global board and the players just above and below.
 struct RankStanding {
     int64_t rank = 0;                 // 1-based
+    RankEntry self;                   // the player's own record
     std::vector<RankEntry> above;     // nearest last
     std::vector<RankEntry> below;     // nearest first
 };

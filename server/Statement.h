@@ -12,7 +12,17 @@ namespace brinmoor::server {
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr); }
-    ~Statement() { sqlite3_finalize(m_stmt); }
+    // A statement prepared once and kept by its connection: left reset, with no bindings, rather than finalised.
+    static Statement reused(sqlite3_stmt* kept) { return Statement(kept); }
+    Statement(Statement&& other) noexcept : m_stmt(other.m_stmt), m_kept(other.m_kept) { other.m_stmt = nullptr; }
+    ~Statement() {
+        if (!m_kept) {
+            sqlite3_finalize(m_stmt);
+        } else if (m_stmt) {
+            sqlite3_reset(m_stmt);
+            sqlite3_clear_bindings(m_stmt);
+        }
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     explicit operator bool() const { return m_stmt != nullptr; }
@@ -41,7 +51,9 @@ public:
     double real(int column) const { return sqlite3_column_double(m_stmt, column); }
 
 private:
+    explicit Statement(sqlite3_stmt* kept) : m_stmt(kept), m_kept(true) {}
     sqlite3_stmt* m_stmt = nullptr;
+    bool m_kept = false;
 };
 
 }  // namespace brinmoor::server

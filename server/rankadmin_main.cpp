@@ -6,6 +6,7 @@
 //     brinmoor-rankadmin friends --db FILE --id ID --with ID
 //     brinmoor-rankadmin score   --db FILE --id ID --stage N --score N
 //     brinmoor-rankadmin list    --db FILE
+//     brinmoor-rankadmin analyze --db FILE   (after a large import: new tie ranges and planner statistics)
 // --pg CONNINFO in place of --db FILE works on a PostgreSQL server. The server may be running meanwhile: its
 // answers follow the database.
 #include <cstdio>
@@ -24,13 +25,14 @@ using namespace brinmoor::server;
 namespace {
 
 int usage() {
-    std::fputs("usage: brinmoor-rankadmin demo|player|token|friends|score|list --db FILE|--pg CONNINFO [options]\n"
+    std::fputs("usage: brinmoor-rankadmin demo|player|token|friends|score|list|analyze --db FILE|--pg CONNINFO [options]\n"
                "  demo\n"
                "  player  --id ID --name NAME [--picture FILE] [--plays 0|1] [--permissions a,b]\n"
                "  token   --id ID --token TOKEN\n"
                "  friends --id ID --with ID\n"
                "  score   --id ID --stage N --score N\n"
-               "  list\n",
+               "  list\n"
+               "  analyze   (after a large import)\n",
                stderr);
     return 2;
 }
@@ -51,7 +53,7 @@ int main(int argc, char** argv) {
 
     RankDatabase db;
     std::string error;
-    if (!(opt.has("pg") ? db.openPostgres(opt("pg"), &error, 1) : db.open(opt("db"), &error))) return fail(error);
+    if (!(opt.has("pg") ? db.openPostgres(opt("pg"), &error, 1) : db.open(opt("db"), &error, 0))) return fail(error);
 
     if (command == "demo") {
         if (!fillDemoRanking(db, &error)) return fail(error);
@@ -86,6 +88,11 @@ int main(int argc, char** argv) {
         if (!db.recordScore(opt("id"), stage, score))
             return fail("refused: stages are 0 to 38, scores 0 to " + std::to_string(RankDatabase::kMaxScore));
         std::printf("%s: stage %d, score %d\n", opt("id").c_str(), stage, score);
+        return 0;
+    }
+    if (command == "analyze") {
+        if (!db.analyze()) return fail("analyze failed");
+        std::printf("analyzed\n");
         return 0;
     }
     if (command == "list") {

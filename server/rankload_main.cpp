@@ -1,10 +1,13 @@
 // brinmoor-rankload: the ranking server under load, on loopback. Fills a database with simulated players (when it
 // has none yet), serves it from an in-process ranking server on 127.0.0.1, and drives it from many clients at
-// once: readers ask for boards as fast as they are answered, submitters send scores at a fixed rate. Prints
+// once: readers ask for boards as fast as they are answered (or, with --read-rate, at that rate together, each
+// latency then counted from the moment the request was due, so a client that falls behind shows it), submitters
+// send scores at a fixed rate. Prints
 // requests per second, p50/p99 latency and errors for each kind, then checks every accepted submission against
 // the database ("lost" counts those it does not find).
 //     brinmoor-rankload --db FILE | --pg CONNINFO [--players 1000000] [--seconds 20] [--readers 64]
-//                       [--submit-rate 200] [--max-requests 5000000] [--pg-connections 16] [--seed 35]
+//                       [--read-rate 0 (as fast as answered)] [--submit-rate 200] [--max-requests 5000000] [--pg-connections 16] [--sqlite-readers 8]
+//                       [--seed 35]
 // Bounded: at most --seconds of load (600 at most) and --max-requests requests.
 #include <httplib.h>
 
@@ -98,7 +101,8 @@ double percentile(std::vector<double>& v, double p) {
 
 int usage() {
     std::fputs("usage: brinmoor-rankload --db FILE | --pg CONNINFO [--players N] [--seconds S] [--readers N]\n"
-               "                         [--submit-rate N] [--max-requests N] [--pg-connections N] [--seed N]\n",
+               "                         [--read-rate N] [--submit-rate N] [--max-requests N] [--pg-connections N]\n"
+               "                         [--sqlite-readers N] [--seed N]\n",
                stderr);
     return 2;
 }
@@ -122,6 +126,7 @@ int main(int argc, char** argv) {
     const int64_t players = num("players", 1000000, 1000, 10000000);
     const double seconds = double(num("seconds", 20, 1, 600));
     const int readers = int(num("readers", 64, 1, 512));
+    const int readRate = int(num("read-rate", 0, 0, 100000));
     const int submitRate = int(num("submit-rate", 200, 0, 20000));
     const int64_t maxRequests = num("max-requests", 5000000, 1, 100000000);
     const uint64_t seed = uint64_t(num("seed", 35, 0, 1LL << 40));
@@ -130,7 +135,7 @@ int main(int argc, char** argv) {
     RankDatabase db;
     std::string error;
     bool opened = opts.count("pg") ? db.openPostgres(opts["pg"], &error, int(num("pg-connections", 16, 1, 500)))
-                                   : db.open(opts["db"], &error);
+                                   : db.open(opts["db"], &error, int(num("sqlite-readers", 8, 0, 256)));
     if (!opened) {
         std::fprintf(stderr, "brinmoor-rankload: %s\n", error.c_str());
         return 1;
@@ -155,8 +160,8 @@ int main(int argc, char** argv) {
     auto running = [&] { return !stop && Clock::now() < deadline && sent++ < maxRequests; };
     std::vector<std::vector<Kind>> perThread(size_t(readers + submitters), std::vector<Kind>(kKinds));
 
-    auto timed = [](httplib::Client& client, const std::string& path, Kind& kind) {
-        auto start = Clock::now();
+    auto timed = [](httplib::Client& client, const std::string& path, Kind& kind, Clock::time_point due = {}) {
+        auto start = due == Clock::time_point{} ? Clock::now() : due;
         auto res = client.Get(path);
         double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         if (res && res->status == 200) kind.latencies.push_back(ms);
@@ -173,22 +178,51 @@ int main(int argc, char** argv) {
             client.set_tcp_nodelay(true);
             client.set_read_timeout(10);
             std::vector<Kind>& kinds = perThread[size_t(r)];
+            // Paced readers start spread over one interval, so that the requests do not come in bursts.
+            const auto every = std::chrono::duration<double>(readRate > 0 ? double(readers) / readRate : 0.0);
+            auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(every * (double(r) / readers));
             while (running()) {
+                Clock::time_point at{};
+                if (readRate > 0) {
+                    std::this_thread::sleep_until(due);
+                    at = due;
+                    due += std::chrono::duration_cast<Clock::duration>(every);
+                }
                 int pick = int(random() % 100);
                 int64_t who = int64_t(random() % uint64_t(players));
-                if (pick < 45) timed(client, "/brinmoor/getallrank.php", kinds[kGlobal]);
-                else if (pick < 80) timed(client, "/brinmoor/getfriendrank.php?idfb=" + simId(who), kinds[kFriends]);
-                else if (pick < 81) timed(client, "/brinmoor/getfriendrank.php?idfb=" + simId(who % kHeavy), kinds[kHeavyFriends]);
-                else timed(client, "/brinmoor/getmyrank.php?idfb=" + simId(who) + "&around=5", kinds[kRank]);
+                if (pick < 45) timed(client, "/brinmoor/getallrank.php", kinds[kGlobal], at);
+                else if (pick < 80) timed(client, "/brinmoor/getfriendrank.php?idfb=" + simId(who), kinds[kFriends], at);
+                else if (pick < 81) timed(client, "/brinmoor/getfriendrank.php?idfb=" + simId(who % kHeavy), kinds[kHeavyFriends], at);
+                else timed(client, "/brinmoor/getmyrank.php?idfb=" + simId(who) + "&around=5", kinds[kRank], at);
             }
         });
     }
     // Each submitter owns the players whose number leaves its own remainder, and raises them one report at a
-    // time, remembering what was accepted.
+    // time, remembering what was accepted. The players it will raise are picked, and their records read, before
+    // the clock starts, so that the clients do not read the database themselves under load.
     std::vector<std::map<int64_t, RankEntry>> accepted(static_cast<size_t>(submitters));
+    std::vector<std::vector<int64_t>> targets(static_cast<size_t>(submitters));
+    for (int s = 0; s < submitters; ++s) {
+        std::mt19937_64 random(seed * 7777 + uint64_t(s));
+        const int64_t planned = std::min<int64_t>(maxRequests, int64_t(seconds * submitRate / submitters) + 1);
+        // Only players who can still be raised (earlier runs raised the same ones), so that every turn sends.
+        for (int64_t k = 0, tries = 0; k < planned && tries < 20 * planned; ++tries) {
+            int64_t who = int64_t(random() % uint64_t(players / submitters)) * submitters + s;
+            if (who >= players) continue;
+            auto known = accepted[size_t(s)].find(who);
+            if (known == accepted[size_t(s)].end())
+                known = accepted[size_t(s)].emplace(who, db.findScore(simId(who)).value_or(RankEntry{simId(who)})).first;
+            if (known->second.score >= RankDatabase::kMaxScore - 600 || known->second.stage >= RankDatabase::kLevels - 1)
+                continue;
+            targets[size_t(s)].push_back(who);
+            ++k;
+        }
+    }
+    std::vector<std::map<int64_t, RankEntry>> known = accepted;
+    for (auto& mine : accepted) mine.clear();
     for (int s = 0; s < submitters; ++s) {
         threads.emplace_back([&, s] {
-            std::mt19937_64 random(seed * 7777 + uint64_t(s));
+            std::mt19937_64 random(seed * 7777 + uint64_t(s) + 1);
             httplib::Client client("127.0.0.1", server.port());
             client.set_keep_alive(true);
             client.set_tcp_nodelay(true);
@@ -196,13 +230,13 @@ int main(int argc, char** argv) {
             Kind& kind = perThread[size_t(readers + s)][kSubmit];
             const auto every = std::chrono::duration<double>(double(submitters) / submitRate);
             auto next = Clock::now();
-            while (running()) {
+            size_t turn = 0;
+            while (turn < targets[size_t(s)].size() && running()) {
                 std::this_thread::sleep_until(next);
+                const Clock::time_point due = next;   // a submitter that falls behind shows it in its latency
                 next += std::chrono::duration_cast<Clock::duration>(every);
-                int64_t who = int64_t(random() % uint64_t(players / submitters)) * submitters + s;
-                if (who >= players) continue;
-                auto known = accepted[size_t(s)].find(who);
-                RankEntry now = known != accepted[size_t(s)].end() ? known->second : db.findScore(simId(who)).value_or(RankEntry{simId(who)});
+                int64_t who = targets[size_t(s)][turn++];
+                RankEntry& now = known[size_t(s)][who];
                 if (now.score >= RankDatabase::kMaxScore - 300 || now.stage >= RankDatabase::kLevels) continue;
                 RankEntry raised = now;
                 raised.stage += 1;
@@ -212,9 +246,9 @@ int main(int argc, char** argv) {
                 bool ok = random() % 5 == 0
                               ? timed(client, "/brinmoor/user.php?" + query + "&friends=" +
                                                   httplib::detail::encode_query_param("[\"" + simId(who ^ 1) + "\",\"" + simId(who ^ 2) + "\"]"),
-                                      kind)
-                              : timed(client, "/brinmoor/savescore.php?" + query, kind);
-                if (ok) accepted[size_t(s)][who] = raised;
+                                      kind, due)
+                              : timed(client, "/brinmoor/savescore.php?" + query, kind, due);
+                if (ok) accepted[size_t(s)][who] = now = raised;
             }
         });
     }
@@ -223,8 +257,9 @@ int main(int argc, char** argv) {
     const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
     server.stop();
 
-    std::printf("%s, %lld players, %d readers, %d submitters at %d/s, %.1f s\n",
-                opts.count("pg") ? "PostgreSQL" : "SQLite", static_cast<long long>(players), readers, submitters,
+    std::printf("%s, %lld players, %d readers %s, %d submitters at %d/s, %.1f s\n",
+                opts.count("pg") ? "PostgreSQL" : "SQLite", static_cast<long long>(players), readers,
+                readRate > 0 ? ("at " + std::to_string(readRate) + "/s").c_str() : "as fast as answered", submitters,
                 submitRate, elapsed);
     std::printf("%-24s %10s %10s %9s %9s %8s\n", "request", "count", "per s", "p50 ms", "p99 ms", "errors");
     int64_t reads = 0, errors = 0;

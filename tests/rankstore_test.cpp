@@ -6,6 +6,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -95,6 +96,26 @@ TEST_F(RankStoreTest, KeptRankAndNeighbours_FollowTheBoard_ThroughTiesAndRaises)
     EXPECT_EQ(db.friendsBoard("p_big").size(), players.size() + 1);
 }
 
+TEST_F(RankStoreTest, RanksInsideLargeTies_FollowTheBoard_AcrossTheTieBounds) {
+    // Most players tied at one score and stage, so their ranks come from the tie ranges analyze() chooses.
+    std::vector<srv::RankEntry> players;
+    for (int i = 0; i < 400; ++i) {
+        char id[16];
+        std::snprintf(id, sizeof id, "t%03d", (i * 37) % 400);
+        players.push_back({id, i % 10 == 0 ? 1 : 0, i % 10 == 0 ? 300 : 0, 1});
+    }
+    ASSERT_TRUE(db.bulkLoad(players, {}));
+    ASSERT_TRUE(db.analyze());
+    ASSERT_NO_FATAL_FAILURE(expectStandingsMatchTheBoard(db, 2));
+
+    // Players leave the tie, and new ones join it below the first bound, between bounds and after the last.
+    for (int i = 1; i < 40; i += 3) ASSERT_TRUE(db.recordScore(players[size_t(i)].id, 1, 300));
+    for (const char* id : {"a", "t0005x", "t2", "u", "t399"}) ASSERT_TRUE(db.recordScore(id, 0, 0));
+    ASSERT_NO_FATAL_FAILURE(expectStandingsMatchTheBoard(db, 2));
+    ASSERT_TRUE(db.analyze());
+    ASSERT_NO_FATAL_FAILURE(expectStandingsMatchTheBoard(db, 2));
+}
+
 TEST(RankSchemaTest, AFileOfTheFirstSchema_IsBroughtUpToDate_AndCountsItsPlayers) {
     testsupport::TempDir dir;
     const std::string path = dir.path() + "/old.db";
@@ -122,6 +143,41 @@ TEST(RankSchemaTest, AFileOfTheFirstSchema_IsBroughtUpToDate_AndCountsItsPlayers
     EXPECT_EQ(again.standing("a", 2)->rank, 1);
     EXPECT_EQ(again.standing("c", 2)->rank, 3);
     EXPECT_EQ(again.findScore("a")->reports, 2);
+}
+
+TEST(RankSqliteReadersTest, ReadsOnTheReaderConnections_SeeEachWriteOnceItReturns_WhileOthersRead) {
+    testsupport::TempDir dir;
+    srv::RankDatabase db;
+    std::string error;
+    ASSERT_TRUE(db.open(dir.path() + "/readers.db", &error, 3)) << error;
+    ASSERT_TRUE(db.bulkLoad({{"a", 1, 400, 1}, {"b", 2, 700, 1}}, {{"w", "a"}, {"w", "b"}}));
+    std::atomic<bool> stop{false};
+    std::atomic<int> reads{0};
+    std::vector<std::thread> others;
+    for (int r = 0; r < 5; ++r)   // more than the connections, so some wait for one
+        others.emplace_back([&] {
+            while (!stop) {
+                db.globalBoard(10);
+                db.standing("a", 2);
+                db.friendsBoard("w");
+                ++reads;
+            }
+        });
+    bool fresh = true;
+    for (int i = 1; i <= 150 && fresh; ++i) {
+        const int score = 300 + 5 * i;   // passes a at 400 and b at 700
+        fresh = db.recordScore("w", 1, score) && db.findScore("w")->score == score &&
+                db.standing("w", 1)->self.score == score && db.friendsBoard("w").size() == 3;
+        std::vector<srv::RankEntry> board = db.globalBoard(3);
+        fresh = fresh && board.size() == 3 && std::count_if(board.begin(), board.end(), [&](const srv::RankEntry& e) {
+                                                  return e.id == "w" && e.score == score;
+                                              }) == 1;
+        EXPECT_TRUE(fresh) << "after raising w to " << score;
+    }
+    stop = true;
+    for (std::thread& t : others) t.join();
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(db.standing("w", 1)->rank, 1);
 }
 
 // --- A database server stopped under load ---------------------------------------------------------------------
