@@ -29,8 +29,9 @@ void log(const char* fmt, ...) {
 void logOnce(const std::string& key, const char* fmt, ...) {
     static std::set<std::string> seen;
     {
+        // A line silenced (a test provoking the fault on purpose) was not said: the next one still is.
         std::lock_guard<std::mutex> lock(g_logMutex);
-        if (!seen.insert(key).second) return;
+        if (g_quiet || !seen.insert(key).second) return;
     }
     va_list args;
     va_start(args, fmt);

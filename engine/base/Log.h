@@ -7,7 +7,8 @@
 namespace ferry {
 
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Logs the line only the first time this exact key is seen (a missing picture asked for every frame).
+// Logs the line only the first time this exact key is seen (a missing picture asked for every frame); a time it
+// came while the log was quiet does not count.
 void logOnce(const std::string& key, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // printf into a std::string.
 std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
