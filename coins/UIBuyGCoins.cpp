@@ -225,6 +225,14 @@ bool UIBuyGCoins::initWithCards(const Cards& cards) {
 
     schedule([this](float dt) { updateBuyGCoins(dt); }, 1.0f, "updateBuyGCoins");
 
+    // Back (Escape on a desktop) closes it like its close button; what lies beneath is paused meanwhile, so the
+    // key reaches nothing else.
+    auto* keys = ferry::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](int keyCode, ferry::Event*) {
+        if (keyCode == ferry::EventListenerKeyboard::kKeyBack) close();
+    };
+    ferry::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+
     vungle::resetPlugin();
     supersonic::resetPlugin();
     return true;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "coins/BuyGCoins.h"
+#include "coins/UIBuyGCoins.h"
 #include "engine/backend/Backend.h"
 #include "engine/director/Director.h"
 #include "engine/runner/Runner.h"
@@ -191,6 +192,14 @@ TEST_F(KeyboardTest, UnderADialog_OnlyItsControlsCount_AndTheRingIsDrawnOnPieceA
     ASSERT_TRUE(ring);
     play("screenshot " + shots.path() + "/dialog.png\n");
     EXPECT_TRUE(gold(*ring));
+
+    // Escape closes it as its close button does, and the level beneath hears again.
+    play("key escape\nwait 1\n");
+    for (Node* child : ferry::Director::getInstance()->getRunningScene()->getChildren())
+        EXPECT_EQ(dynamic_cast<UIBuyGCoins*>(child), nullptr) << "the dialog is gone";
+    std::vector<Node*> after = targetNodes();
+    EXPECT_NE(std::find(after.begin(), after.end(), game->getSheep()), after.end());
+    EXPECT_EQ(count("win level=1"), 0);   // the key reached nothing beneath
 }
 
 TEST(ScriptKeys, EveryKeyNameParses_AnUnknownOneIsABadLine) {
