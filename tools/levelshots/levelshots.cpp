@@ -177,7 +177,7 @@ int sheets(const std::string& outDir, const std::string& lang) {
         for (size_t row = 0; row < count; ++row) {
             const int level = levels[first + row];
             std::vector<tools::Image> shots;
-            std::string name = "?", loss = "loss";
+            std::string name = "?", win = "win", loss = "loss";
             if (GameScr* played = open(level)) {
                 name = played->className();
                 step(60);
@@ -187,6 +187,7 @@ int sheets(const std::string& outDir, const std::string& lang) {
                 shots.push_back(capture());
             }
             if (GameScr* played = open(level)) {   // the win: the whole answer from a fresh start
+                if (played->getGuideSteps().empty()) win = "no answer (a later frame)";
                 step(60);
                 playAnswer(played, played->getGuideSteps().size(), 90);
                 // A level of stages in scenes of their own opens the next one on a stage's win: its answer
@@ -205,7 +206,7 @@ int sheets(const std::string& outDir, const std::string& lang) {
                 if (!played->isFinished()) loss = "no loss";
                 shots.push_back(capture());
             }
-            legend << "  " << level << " (" << name << "): start, mid, win, " << loss << "\n";
+            legend << "  " << level << " (" << name << "): start, mid, " << win << ", " << loss << "\n";
             for (size_t k = 0; k < shots.size(); ++k) {
                 if (shots[k].empty()) continue;
                 sheet.drawOver(shots[k].scaledTo(kShotW, kShotH), kGap + int(k) * (kShotW + kGap),
