@@ -8,8 +8,10 @@
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
+#include "engine/action/ActionManager.h"
 #include "engine/action/Animate.h"
 #include "engine/action/OrbitCamera.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Sprite.h"
 #include "tests/support/Headless.h"
 
@@ -167,6 +169,22 @@ TEST_F(ActionsTest, ACallMayRemoveItsOwnNode) {
     step(10);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
     EXPECT_FALSE(after);  // clean-up on removal stops the rest of the sequence
+}
+
+// A finished call that held the last reference to another node, itself running actions: dropping the call
+// frees that node, whose end stops its actions while the finished ones are being cleared away.
+TEST_F(ActionsTest, AFinishedActionMayHoldTheLastReferenceToANodeWithActions) {
+    Node* n = addNode({0, 0});
+    for (int round = 0; round < 3; ++round) {
+        Node* held = Node::create();
+        held->runAction(MoveBy::create(5.0f, Vec2(10, 0)));
+        held->runAction(RotateBy::create(5.0f, 90));
+        n->runAction(Sequence::create(DelayTime::create(0.05f),
+                                      CallFunc::create([keep = RefPtr<Node>(held)] { keep->setVisible(false); })));
+        for (int k = 0; k < 8; ++k) n->runAction(DelayTime::create(0.01f * float(k)));   // finish in the same frames
+        step(10);
+    }
+    EXPECT_EQ(Director::getInstance()->getActionManager()->getNumberOfRunningActionsInTarget(n), 0u);
 }
 
 TEST_F(ActionsTest, BackEasingOvershoots) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/action/Action.h"
-#include "engine/action/Action.h"
 #include "engine/scene/Node.h"
 
 namespace ferry {
@@ -28,9 +27,17 @@ void ActionManager::removeAction(Action* action) {
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
     for (auto& e : m_entries)
         if (e.target == target) stopEntry(e);
-    if (!m_updating)
-        m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.stopped; }),
-                        m_entries.end());
+    if (!m_updating) sweep();
+}
+
+void ActionManager::sweep() {
+    // The last reference to a finished action may hold the last one to a node, whose end removes its actions
+    // here again: the references are dropped only once the list is whole.
+    std::vector<RefPtr<Action>> finished;
+    for (Entry& e : m_entries)
+        if (e.stopped && e.action) finished.push_back(std::move(e.action));
+    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.stopped; }),
+                    m_entries.end());
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
@@ -73,8 +80,7 @@ void ActionManager::update(int64_t nowUs) {
         if (action->isDone() && !m_entries[i].stopped) stopEntry(m_entries[i]);
     }
     m_updating = false;
-    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.stopped; }),
-                    m_entries.end());
+    sweep();
 }
 
 }  // namespace ferry

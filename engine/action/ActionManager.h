@@ -37,6 +37,7 @@ private:
         bool stopped;
     };
     void stopEntry(Entry& e);
+    void sweep();   // drops the stopped entries
     std::vector<Entry> m_entries;
     int64_t m_nowUs = 0;
     bool m_updating = false;
