@@ -335,7 +335,6 @@ bool Game13::init() {
     int weight = SheepScale::kLighter;
     if (m_perSide == kSecondStagePerSide && common->ZOrandom(0, 100) >= 61) weight = SheepScale::kHeavier;
     m_scale = SheepScale(m_perSide, odd, weight);
-    m_results.clear();
     m_choosing = false;
     m_held = nullptr;
     m_chosen = nullptr;
@@ -473,14 +472,10 @@ void Game13::processWhenMoveFinish(Item13* sheep, const ferry::Vec2& dropAt) {
     else putOnPan(sheep, Pan::Home);
 }
 
-void Game13::logMove(const std::string& event, std::vector<ferry::EventLog::Field> fields) const {
-    ferry::EventLog::emit(event, fields);
-}
-
 void Game13::putOnPan(Item13* sheep, Pan pan) {
     const int index = sheep->getIndex();
     const bool placed = m_scale.put(index, pan);
-    logMove("move", {{"sheep", std::to_string(index + 1)}, {"to", panName(placed ? pan : Pan::Home)}});
+    ferry::EventLog::emit("move", {{"sheep", std::to_string(index + 1)}, {"to", panName(placed ? pan : Pan::Home)}});
     Sound::getInstance()->startSound(Sound::kJump);
     if (placed && pan != Pan::Home) sheep->moveToPoint(m_bridge->panPoint(m_scale.distanceOf(index)), m_bridge->getAngleCurrent());
     else sheep->moveToPointRoot();
@@ -504,8 +499,7 @@ bool Game13::processBTGo() {
     for (int index : m_scale.sheepOn(Pan::Right)) right += m_scale.weightOf(index);
     const bool counted = left + right > 0;
     const Tilt tilt = m_scale.weigh();
-    if (counted) m_results.push_back(tilt);
-    logMove("weigh", {{"left", std::to_string(m_scale.sheepOn(Pan::Left).size())},
+    ferry::EventLog::emit("weigh", {{"left", std::to_string(m_scale.sheepOn(Pan::Left).size())},
                                     {"right", std::to_string(m_scale.sheepOn(Pan::Right).size())},
                                     {"down", tiltName(tilt)}});
     m_bridge->runEffect(tilt);
@@ -542,8 +536,8 @@ Item13* Game13::findItemDiff() const {
 void Game13::checkWin(Item13* sheep) {
     m_choosePanel->setVisible(false);
     const bool right = m_scale.choose(sheep->getIndex());
-    logMove("choose", {{"sheep", std::to_string(sheep->getIndex() + 1)}});
-    logMove("odd", {{"sheep", std::to_string(m_scale.oddSheep() + 1)},
+    ferry::EventLog::emit("choose", {{"sheep", std::to_string(sheep->getIndex() + 1)}});
+    ferry::EventLog::emit("odd", {{"sheep", std::to_string(m_scale.oddSheep() + 1)},
                                   {"weight", m_scale.weightOf(m_scale.oddSheep()) < SheepScale::kOrdinary ? "lighter" : "heavier"}});
     // Three hops on the spot, so it lands where it stood (on its pan, or at home).
     auto hops = [] { return ferry::JumpBy::create(kJumpSeconds, ferry::Vec2(0, 0), kJumpHeight, 3); };

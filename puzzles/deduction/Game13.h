@@ -182,7 +182,6 @@ public:
     bool isChoosing() const { return m_choosing; }
     ferry::Node* choosingPanel() const { return m_choosePanel; }
     CounterPlaque* weighingsPlaque() const { return m_weighingsPlaque; }
-    const std::vector<SheepScale::Tilt>& results() const { return m_results; }
 
 protected:
     Game13() = default;
@@ -192,7 +191,6 @@ private:
     void addItemLeft(Item13* sheep) { putOnPan(sheep, SheepScale::Pan::Left); }
     void addItemRight(Item13* sheep) { putOnPan(sheep, SheepScale::Pan::Right); }
     void putOnPan(Item13* sheep, SheepScale::Pan pan);
-    void logMove(const std::string& event, std::vector<std::pair<std::string, std::string>> fields) const;
     void updateRiders();
     void updateTimeCount();
     void dimAllButTheOdd();
@@ -209,5 +207,4 @@ private:
     Item13* m_held = nullptr;
     Item13* m_chosen = nullptr;                      // the sheep the choice named
     bool m_choosing = false;
-    std::vector<SheepScale::Tilt> m_results;         // the weighings so far, for the worked answer
 };

@@ -367,9 +367,9 @@ void SdlBackendBase::destroyTexture(TextureId id) {
     m_textures.erase(it);
 }
 
-TextureId SdlBackendBase::addFileTexture(const std::string& path) {
+TextureId SdlBackendBase::addFileTexture(const std::string& path, bool onWorker) {
     return addDeferredTexture("picture \"" + path + "\"", [this, path](FontSet&, Image& out) { return decodeImageFile(path, out); },
-                              false);
+                              onWorker);
 }
 
 bool SdlBackendBase::readImageSize(const std::string& path, int& width, int& height) {
@@ -453,8 +453,7 @@ SDL_Texture* SdlBackendBase::textureFor(TextureId id) {
 TextureId SdlBackendBase::loadTextureFile(const std::string& path, int& width, int& height) {
     bool window = m_renderer && SDL_RenderGetWindow(m_renderer);
     if (!window || !readImageSize(path, width, height)) return Backend::loadTextureFile(path, width, height);
-    return addDeferredTexture("picture \"" + path + "\"", [this, path](FontSet&, Image& out) { return decodeImageFile(path, out); },
-                              true);
+    return addFileTexture(path, true);
 }
 
 TextureId SdlBackendBase::addDeferredTexture(std::string what, MakePixels make, bool onWorker) {

@@ -59,8 +59,8 @@ protected:
     virtual void present() = 0;
     Size outputPixels() const;
     static bool surfaceToImage(SDL_Surface* surface, Image& out);
-    // A texture whose pixels are decoded from `path` the first time it is drawn.
-    TextureId addFileTexture(const std::string& path);
+    // A texture whose pixels are decoded from `path`: on a worker at once, or the first time it is drawn.
+    TextureId addFileTexture(const std::string& path, bool onWorker = false);
     // Width and height from a PNG or JPEG header, without decoding; false for other or broken files.
     static bool readImageSize(const std::string& path, int& width, int& height);
 
